@@ -1,0 +1,36 @@
+# Thin wrapper over the CMake presets so that the README's two commands work on a fresh machine.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps play test asan-test bench check-content format clean
+
+deps:
+	./scripts/install-deps
+
+# Builds and runs the game: a window where there is a display, the headless demo where there is none.
+play: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target gymfloor
+	./scripts/play build/release/app/gymfloor
+
+# Builds and runs every test suite, then checks the content.
+test: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
+	./build/debug/app/gymfloor --check-content
+
+asan-test: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	./scripts/run-benchmarks build/bench
+
+format:
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

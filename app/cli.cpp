@@ -1,0 +1,129 @@
+#include "app/cli.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+#include "app/game_setup.hpp"
+
+namespace gymfloor {
+
+namespace {
+
+template <class T>
+bool parse_number(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: gymfloor [options]\n"
+           "  --headless            run without a window (fixed frame time)\n"
+           "  --seconds S           how long the headless demo or --screenshot runs (default 60)\n"
+           "  --seed N              seed for all randomness (default 1)\n"
+           "  --fps F               headless frame rate, frame time 1/F s (default 60)\n"
+           "  --store PATH          settings store file (default: the user's data folder)\n"
+           "  --content DIR         content folder (default: the installed content)\n"
+           "  --script FILE|-       run automation commands from FILE or standard input\n"
+           "  --strict              stop a script at its first error with status 1\n"
+           "  --screenshot FILE     render --seconds of play, write one PNG and exit\n"
+           "  --window WxH          window size (default 540x960)\n"
+           "  --check-content       load every scene and prefab, check the scene contract, report errors\n"
+           "  --help, --version\n";
+}
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--check-content") o.check_content = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--strict") o.strict = true;
+        else if (a == "--seconds") {
+            auto v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            if (!parse_number(*v, o.seconds) || o.seconds < 0) {
+                error = "--seconds: expected a non-negative number, found '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seconds_given = true;
+        } else if (a == "--seed") {
+            auto v = value("an integer");
+            if (!v) return std::nullopt;
+            if (!parse_number(*v, o.seed)) {
+                error = "--seed: expected a non-negative integer, found '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--fps") {
+            auto v = value("a frame rate");
+            if (!v) return std::nullopt;
+            if (!parse_number(*v, o.fps) || !(o.fps >= 1 && o.fps <= 1000)) {
+                error = "--fps: expected a number from 1 to 1000, found '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--store") {
+            auto v = value("a file path");
+            if (!v) return std::nullopt;
+            o.store_path = *v;
+        } else if (a == "--content") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.content_dir = *v;
+        } else if (a == "--script") {
+            auto v = value("a file or -");
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (a == "--screenshot") {
+            auto v = value("a file path");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--window") {
+            auto v = value("a size WxH");
+            if (!v) return std::nullopt;
+            const auto x = v->find('x');
+            if (x == std::string::npos || !parse_number(v->substr(0, x), o.window_w) ||
+                !parse_number(v->substr(x + 1), o.window_h) || o.window_w < 16 || o.window_h < 16 ||
+                o.window_w > 8192 || o.window_h > 8192) {
+                error = "--window: expected WxH such as 540x960, found '" + *v + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int run_cli(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = parse_options(args, error);
+    if (!options) {
+        std::cerr << "gymfloor: " << error << "\n" << "try 'gymfloor --help'\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "gymfloor " << GYMFLOOR_VERSION << "\n";
+        return 0;
+    }
+    return run_game(*options);
+}
+
+}  // namespace gymfloor

@@ -1,0 +1,33 @@
+// The gymfloor command line: parses the options and runs the game in the mode they ask for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gymfloor {
+
+struct Options {
+    bool headless = false;
+    bool check_content = false;
+    bool help = false;
+    bool version = false;
+    double seconds = 60;
+    bool seconds_given = false;
+    unsigned long long seed = 1;
+    double fps = 60;
+    std::string store_path;    // empty: the user's data folder
+    std::string content_dir;   // empty: the default content folder
+    std::string script;        // empty: no script; "-": standard input
+    bool strict = false;
+    std::string screenshot;    // write one image after `seconds` and exit
+    int window_w = 540, window_h = 960;
+};
+
+// Parses argv; on a bad flag or value returns nullopt and sets `error` to a one-line message.
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+int run_cli(int argc, char** argv);
+
+}  // namespace gymfloor

@@ -1,0 +1,36 @@
+# Project-wide compile settings and the small helpers every folder uses.
+
+add_library(gf_options INTERFACE)
+target_compile_options(gf_options INTERFACE -Wall -Wextra -Wpedantic)
+if(GYMFLOOR_WERROR)
+  target_compile_options(gf_options INTERFACE -Werror)
+endif()
+target_include_directories(gf_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(gf_options INTERFACE JSON_DIAGNOSTICS=1
+                                                GYMFLOOR_VERSION="${PROJECT_VERSION}"
+                                                GYMFLOOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# gf_library(NAME DIRS dir... [DEPS target...]): a static library from every .cpp in the folders.
+function(gf_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC gf_options ${ARG_DEPS})
+endfunction()
+
+# gf_test(NAME DIR [DEPS target...]): one GoogleTest executable per test folder, registered with CTest.
+function(gf_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE gf_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "GYMFLOOR_CONTENT=${PROJECT_SOURCE_DIR}/content")
+endfunction()

@@ -1,0 +1,43 @@
+// Resources by path under the content folder: "prefabs/Money" is content/prefabs/Money.json. A resource
+// path can never reach outside the content folder.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace rt {
+
+class World;
+
+class Resources {
+public:
+    explicit Resources(World& world);
+
+    // The content folder: set explicitly, else $GYMFLOOR_CONTENT, else the source tree's content/.
+    void set_root(std::filesystem::path root);
+    const std::filesystem::path& root() const { return root_; }
+
+    // The file behind a resource path; throws ContentError for paths that leave the folder.
+    std::filesystem::path file_of(std::string_view resource, std::string_view extension = ".json") const;
+    bool exists(std::string_view resource, std::string_view extension = ".json") const;
+    // Parsed JSON of a resource, cached; throws ContentError naming the file and what is wrong.
+    const nlohmann::json& json(std::string_view resource);
+    // "prefabs/Money.json": how errors name a resource's file.
+    static std::string label(std::string_view resource) { return std::string(resource) + ".json"; }
+    void clear_cache() { cache_.clear(); }
+
+private:
+    World& world_;
+    std::filesystem::path root_;
+    std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> cache_;
+};
+
+// Checks a resource path: relative, no "..", no empty parts, no backslashes. Returns the reason or "".
+std::string resource_path_problem(std::string_view resource);
+
+}  // namespace rt
