@@ -16,9 +16,7 @@ public:
     bool is_trigger = false;
     glm::vec3 center{0.0f};  // in the object's local space
 
-    // The other side's object name and tag are what the game reads in its callbacks.
-    const std::string& other_name() const;
-    const std::string& other_tag() const;
+    // Trigger callbacks pass the other side's collider; the game reads other.object().name and .tag.
     // The body this collider moves with (on its object or an ancestor), or null when static.
     Rigidbody* attached_body() const;
 
