@@ -1,0 +1,138 @@
+// Routines, delayed calls by name and end-of-frame callbacks: when each one runs.
+#include <gtest/gtest.h>
+
+#include "recorder.hpp"
+#include "runtime/routines/scheduler.hpp"
+#include "tests/support/world_fixture.hpp"
+
+using core_tests::journal;
+using core_tests::Recorder;
+
+namespace {
+
+class Routines : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        core_tests::register_test_types();
+        journal().clear();
+        owner = &world->create_object("Owner").add_component<Recorder>();
+        owner->log_updates = false;
+        journal().clear();
+    }
+    Recorder* owner = nullptr;
+};
+
+rt::Routine tick_every(double seconds, int& count) {
+    while (true) {
+        co_await rt::WaitSeconds(seconds);
+        ++count;
+    }
+}
+
+rt::Routine mark(std::vector<std::int64_t>& frames, rt::World& w, int kind) {
+    frames.push_back(w.time().frame);  // runs inside start_routine
+    if (kind == 0) co_await rt::NextFrame();
+    if (kind == 1) co_await rt::EndOfFrame();
+    if (kind == 2) co_await rt::WaitSeconds(0);
+    frames.push_back(w.time().frame);
+}
+
+TEST_F(Routines, WaitsResumeInTheirPhase) {
+    struct Case {
+        int kind;
+        std::int64_t resumed_at;  // frame number, started outside any frame at frame 0
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}};
+    for (auto c : cases) {
+        std::vector<std::int64_t> frames;
+        const auto start_frame = world->time().frame;
+        owner->start_routine(mark(frames, *world, c.kind));
+        ASSERT_EQ(frames.size(), 1u);
+        world->step_frame(1.0 / 60);
+        ASSERT_EQ(frames.size(), 2u) << "kind " << c.kind;
+        EXPECT_EQ(frames[1] - start_frame, c.resumed_at) << "kind " << c.kind;
+    }
+}
+
+TEST_F(Routines, SecondsAreGameTimeAndNeverTheSameFrame) {
+    int count = 0;
+    owner->start_routine(tick_every(0.1, count));
+    frames(6, 0.02);  // 0.12 s
+    EXPECT_EQ(count, 1);
+    frames(5, 0.02);  // the second wait began at 0.12: due at 0.22
+    EXPECT_EQ(count, 2);
+    world->mutable_time().time_scale = 0;  // a paused clock stops them
+    frames(20, 0.02);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(Routines, DeactivationAndDestructionStopRoutines) {
+    int count = 0;
+    owner->start_routine(tick_every(0.0, count));
+    frames(2);
+    EXPECT_EQ(count, 2);
+    owner->object().set_active(false);
+    owner->object().set_active(true);
+    frames(2);
+    EXPECT_EQ(count, 2);
+    owner->start_routine(tick_every(0.0, count));
+    world->destroy(owner->object());
+    frames(2);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(world->scheduler().routine_count(), 0u);
+}
+
+TEST_F(Routines, RoutineByNameAndUnknownNames) {
+    EXPECT_THROW(owner->start_routine(std::string_view("Nope")), std::runtime_error);
+    EXPECT_THROW(owner->invoke("Nope", 1), std::runtime_error);
+}
+
+TEST_F(Routines, DelayedCallsByName) {
+    world->step_frame(0.01);
+    journal().clear();
+    owner->invoke("Ping", 0.1);
+    owner->invoke("Ping", 0.0);
+    EXPECT_TRUE(journal().empty());  // never inside the call
+    world->step_frame(0.05);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r:Ping"}));
+    // Runs although the object was deactivated meanwhile.
+    journal().clear();
+    owner->object().set_active(false);
+    world->step_frame(0.05);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r:disable", "r:Ping"}));
+    // Cancelled and destroyed ones never run.
+    journal().clear();
+    owner->invoke("Ping", 0.01);
+    owner->cancel_invoke("Ping");
+    world->step_frame(0.05);
+    EXPECT_TRUE(journal().empty());
+    owner->invoke("Ping", 0.01);
+    EXPECT_TRUE(owner->is_invoking("Ping"));
+    journal().clear();
+    world->destroy(owner->object());  // outside a frame: at once
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r:destroy"}));
+    world->step_frame(0.05);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r:destroy"}));
+}
+
+TEST_F(Routines, EndOfFrameCallbacksByFrameNumber) {
+    std::vector<std::int64_t> ran;
+    world->step_frame(0.01);  // frame 1
+    const auto now = world->time().frame;
+    world->scheduler().at_end_of_frame(now + 2, owner->life(), [&] { ran.push_back(world->time().frame); });
+    frames(4);
+    EXPECT_EQ(ran, (std::vector<std::int64_t>{now + 2}));
+}
+
+TEST_F(Routines, WallClockWaitResumesOnTheGameThread) {
+    bool done = false;
+    auto waiter = [](bool& flag) -> rt::Routine {
+        co_await rt::WaitRealtime(std::chrono::milliseconds(1));
+        flag = true;
+    };
+    owner->start_routine(waiter(done));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < until) world->step_frame(0);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace
