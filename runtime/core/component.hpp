@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/core/ref.hpp"
 #include "runtime/routines/routine.hpp"
@@ -15,6 +16,9 @@ class Object;
 class World;
 class Collider;  // runtime/physics
 struct TypeInfo;  // runtime/reflect
+
+// The per-frame steps a component type overrides; the frame loop only visits those.
+enum StepBits : std::uint8_t { kStepUpdate = 1, kStepLateUpdate = 2, kStepFixedUpdate = 4, kAllSteps = 7 };
 
 class Component : public Lifetime {
 public:
@@ -62,6 +66,7 @@ public:
     // Registered type name (or the C++ name when the type is not registered).
     std::string type_name() const;
     const TypeInfo* type_info() const;
+    void set_steps(std::uint8_t steps) { steps_ = steps; }
 
 private:
     friend class Object;
@@ -75,7 +80,18 @@ private:
     bool enable_sent_ = false;  // on_enable delivered without a matching on_disable
     bool runnable_ = false;     // started, enabled, active and alive: the dispatch loops test only this
     bool error_logged_ = false;
-    std::size_t dispatch_index_ = SIZE_MAX;
+    std::uint8_t steps_ = kAllSteps;
+    std::size_t dispatch_index_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
 };
+
+// Which steps T overrides: &T::update names Component::update unless T (or a base between) declares it.
+template <class T>
+constexpr std::uint8_t overridden_steps() {
+    std::uint8_t bits = 0;
+    if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) bits |= kStepUpdate;
+    if (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>) bits |= kStepLateUpdate;
+    if (!std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>) bits |= kStepFixedUpdate;
+    return bits;
+}
 
 }  // namespace rt

@@ -134,6 +134,7 @@ void Object::refresh_activity() {
 Component& Object::add_component(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+
     components_.push_back(std::move(component));
     if (attached_ && active_in_hierarchy_) {
         world_->register_dispatch(c);

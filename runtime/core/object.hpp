@@ -80,6 +80,7 @@ public:
     template <class T, class... Args>
     T& add_component(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->set_steps(overridden_steps<T>());
         T& ref = *c;
         add_component(std::move(c));
         return ref;

@@ -24,7 +24,7 @@ World::~World() {
         for (Object* o : all) delete_object(*o);
         roots_.clear();
     }
-    dispatch_.clear();
+    for (auto& list : dispatch_) list.clear();
     scheduler_->clear();
     for (auto it = service_order_.rbegin(); it != service_order_.rend(); ++it) services_.erase(*it);
 }
@@ -50,7 +50,7 @@ void World::step_frame(double dt) {
         time_.dt = Time::fixed_step;
         time_.in_fixed_step = true;
         run_start_point();
-        dispatch("fixed_update", [](Component& c) { c.fixed_update(); });
+        dispatch(2, "fixed_update", [](Component& c) { c.fixed_update(); });
         run_systems(Phase::FixedStep, Time::fixed_step);
         time_.in_fixed_step = false;
     }
@@ -58,11 +58,11 @@ void World::step_frame(double dt) {
     time_.dt = scaled;
 
     run_start_point();
-    dispatch("update", [](Component& c) { c.update(); });
+    dispatch(0, "update", [](Component& c) { c.update(); });
     scheduler_->run_due();
     run_systems(Phase::PostUpdate, scaled);
     run_systems(Phase::Tween, scaled);
-    dispatch("late_update", [](Component& c) { c.late_update(); });
+    dispatch(1, "late_update", [](Component& c) { c.late_update(); });
     run_systems(Phase::LateUpdate, scaled);
     run_systems(Phase::Render, scaled);
     scheduler_->run_end_of_frame();
@@ -87,11 +87,12 @@ void World::run_for(double seconds, double frame_dt) {
 }
 
 template <class Step>
-void World::dispatch(const char* step_name, Step step) {
+void World::dispatch(int list, const char* step_name, Step step) {
     // Components added during the loop are appended and wait for their start; only those present now run.
-    const std::size_t n = dispatch_.size();
+    auto& components = dispatch_[list];
+    const std::size_t n = components.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = dispatch_[i];
+        Component* c = components[i];
         if (c && c->runnable_) {
             try {
                 step(*c);
@@ -153,16 +154,20 @@ void World::queue_start(Component& c) {
 }
 
 void World::register_dispatch(Component& c) {
-    if (c.dispatch_index_ != SIZE_MAX) return;
-    c.dispatch_index_ = dispatch_.size();
-    dispatch_.push_back(&c);
+    for (int list = 0; list < 3; ++list) {
+        if (!(c.steps_ & (1 << list)) || c.dispatch_index_[list] != SIZE_MAX) continue;
+        c.dispatch_index_[list] = dispatch_[list].size();
+        dispatch_[list].push_back(&c);
+    }
 }
 
 void World::unregister_dispatch(Component& c) {
-    if (c.dispatch_index_ == SIZE_MAX) return;
-    dispatch_[c.dispatch_index_] = nullptr;
-    c.dispatch_index_ = SIZE_MAX;
-    dispatch_has_holes_ = true;
+    for (int list = 0; list < 3; ++list) {
+        if (c.dispatch_index_[list] == SIZE_MAX) continue;
+        dispatch_[list][c.dispatch_index_[list]] = nullptr;
+        c.dispatch_index_[list] = SIZE_MAX;
+        dispatch_has_holes_ = true;
+    }
 }
 
 void World::refresh_runnable(Component& c) {
@@ -297,8 +302,10 @@ void World::run_deferred_destruction() {
         }
     }
     if (dispatch_has_holes_) {
-        std::erase(dispatch_, nullptr);
-        for (std::size_t i = 0; i < dispatch_.size(); ++i) dispatch_[i]->dispatch_index_ = i;
+        for (int list = 0; list < 3; ++list) {
+            std::erase(dispatch_[list], nullptr);
+            for (std::size_t i = 0; i < dispatch_[list].size(); ++i) dispatch_[list][i]->dispatch_index_[list] = i;
+        }
         dispatch_has_holes_ = false;
     }
 }

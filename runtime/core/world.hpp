@@ -158,7 +158,7 @@ private:
     void run_start_point();
     void run_systems(Phase phase, double dt);
     template <class Step>
-    void dispatch(const char* step_name, Step step);
+    void dispatch(int list, const char* step_name, Step step);
     void queue_start(Component& c);
     void register_dispatch(Component& c);
     void unregister_dispatch(Component& c);
@@ -181,7 +181,9 @@ private:
     bool in_frame_ = false;
 
     std::vector<std::unique_ptr<Object>> roots_;
-    std::vector<Component*> dispatch_;  // every awoken component; null where one was destroyed
+    // Per step (update, late update, fixed update): every awoken component that overrides it, in creation
+    // order; null where one was destroyed until the end of the frame.
+    std::vector<Component*> dispatch_[3];
     bool dispatch_has_holes_ = false;
     std::vector<Ref<Component>> start_queue_;
     std::vector<Object*> pending_destroy_;

@@ -99,7 +99,11 @@ public:
     TypeBuilder<T> add(const std::string& name) {
         TypeInfo& info = entry(name, typeid(T));
         if constexpr (std::is_default_constructible_v<T>) {
-            info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+            info.create = [] {
+                auto c = std::make_unique<T>();
+                c->set_steps(overridden_steps<T>());
+                return std::unique_ptr<Component>(std::move(c));
+            };
         }
         return TypeBuilder<T>(info);
     }
