@@ -9,7 +9,14 @@
 
 namespace rt {
 
-Object::Object(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+namespace {
+std::uint64_t next_serial() {
+    static std::uint64_t counter = 0;  // one game thread; worlds in tests only need the order
+    return ++counter;
+}
+}  // namespace
+
+Object::Object(World& world, std::string n) : name(std::move(n)), world_(&world), serial_(next_serial()) {}
 
 Object::~Object() {
     // Children first, so that no child outlives the parent it points at.

@@ -1,6 +1,7 @@
 // Scene objects: name, tag, activity, an ordered list of owned children, a transform and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ public:
     ~Object() override;
 
     World& world() const { return *world_; }
+    // Creation order across the world's whole life: later objects have larger serials.
+    std::uint64_t serial() const { return serial_; }
 
     std::string name;
     std::string tag = "Untagged";
@@ -144,6 +147,7 @@ private:
     void refresh_activity();  // recompute active_in_hierarchy_ for this subtree, sending enable/disable
 
     World* world_;
+    std::uint64_t serial_;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
