@@ -1,0 +1,54 @@
+// A walking customer: follows the destinations other components give it and reacts to the volumes it enters.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/core/component.hpp"
+#include "runtime/core/object.hpp"
+#include "stations/station_families.hpp"
+
+namespace rt {
+class Animator;
+class NavAgent;
+}  // namespace rt
+
+class ActiveBoyController : public rt::Component {
+  public:
+    rt::Ref<rt::Object> tranformParticle;  // the object of the transformation effect
+    rt::Ref<rt::NavAgent> Agent;           // taken from the walker before the first frame
+    std::vector<rt::Ref<rt::Object>> TurnikeTarget;
+    std::vector<rt::Ref<rt::Object>> SoyunmaOdasiTarget;
+    std::vector<rt::Ref<rt::Object>> DrinkTarget;
+    rt::Ref<rt::Animator> anim;  // taken from the walker before the first frame
+    std::int32_t random = 0;     // the activity last drawn
+    std::int32_t random2 = 0;
+    std::int32_t random3 = 0;
+    std::int32_t random4 = 0;
+    rt::Ref<rt::Object> characterGym;  // the body model with the outfit switcher
+    bool idleiptal = false;
+    bool teksefer1 = false;
+    bool teksefer2 = false;
+    bool teksefer3 = false;                     // dressed
+    bool teksefer4 = false;                     // station arrival guard
+    std::vector<rt::Ref<rt::Object>> emojiler;  // emoji effects; entry 4 plays when leaving
+    rt::Ref<rt::Object> ustdegistirmeComp;      // carries the outfit switcher
+    bool isExit = false;                        // leaving
+    bool yardimEdildiMi = false;
+
+    static rt::Ref<ActiveBoyController> instance;
+
+    void geciktir();
+    void StartTargetSelect();
+    void sira0();
+    void sira1();
+    void GYMexit();
+    void GoToSoyunmaOdasi();
+    void GoToDrink();
+    void drinksira1();
+    void drinksira2();
+    void drinksira3();
+    void DrinkSonraRandomGezme();
+    // The handoff to training model k of a family; registered once per station under the model's name.
+    void handoff(const StationFamily& family, int k);
+};

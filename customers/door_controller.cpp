@@ -1,0 +1,4 @@
+#include "customers/door_controller.hpp"
+
+// Entry points that content and delayed calls name; they do nothing yet.
+void DoorController::doorcontrol() {}

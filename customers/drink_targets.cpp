@@ -1,0 +1,3 @@
+#include "customers/drink_targets.hpp"
+
+rt::Ref<DrinkTargets> DrinkTargets::instance;

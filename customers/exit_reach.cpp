@@ -1,0 +1,3 @@
+#include "customers/exit_reach.hpp"
+
+rt::Ref<ExitReach> ExitReach::instance;

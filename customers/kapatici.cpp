@@ -1,0 +1,1 @@
+#include "customers/kapatici.hpp"

@@ -1,0 +1,3 @@
+#include "customers/turnike_transform.hpp"
+
+rt::Ref<TurnikeTransform> TurnikeTransform::instance;

@@ -1,0 +1,3 @@
+#include "customers/tutorial_manager.hpp"
+
+rt::Ref<TutorialManager> TutorialManager::instance;

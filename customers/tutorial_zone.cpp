@@ -1,0 +1,1 @@
+#include "customers/tutorial_zone.hpp"

@@ -1,0 +1,3 @@
+#include "customers/ust_degistirm2.hpp"
+
+rt::Ref<UstDegistirm2> UstDegistirm2::instance;

@@ -1,0 +1,19 @@
+// A purchase zone: sells its item once when the avatar walks in with enough money.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/component.hpp"
+#include "runtime/core/object.hpp"
+
+class buyController : public rt::Component {
+  public:
+    rt::Ref<rt::Object> text;         // the price label, the zone's first child
+    std::int32_t price = 0;           // money units; the countdown consumes it
+    rt::Ref<rt::Object> SellingItem;  // shown when the purchase completes
+    rt::Ref<rt::Object> NextLock;     // the next zone of the chain, shown when the purchase completes
+    rt::Ref<rt::Object> MoneySpawn;   // where the flying money bundles start
+    bool teksefer = false;            // the purchase has started
+
+    void Geciktir();
+};

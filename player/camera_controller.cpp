@@ -1,0 +1,1 @@
+#include "player/camera_controller.hpp"

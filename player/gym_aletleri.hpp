@@ -1,0 +1,26 @@
+// The equipment registry: stations, lockers and staff by family and index; rebuilds the bought layout.
+#pragma once
+
+#include <vector>
+
+#include "runtime/core/component.hpp"
+#include "runtime/core/object.hpp"
+
+class GymAletleri : public rt::Component {
+  public:
+    std::vector<rt::Ref<rt::Object>> kosubantlari;
+    std::vector<rt::Ref<rt::Object>> bisikletler;
+    std::vector<rt::Ref<rt::Object>> benchpressler;
+    std::vector<rt::Ref<rt::Object>> dumbeller;
+    std::vector<rt::Ref<rt::Object>> dolaplar;     // lockers by purchase order
+    std::vector<rt::Ref<rt::Object>> BUYdolaplar;  // locker zones; entry 8 is shown once all eight are bought
+    rt::Ref<rt::Object> barmen;
+    rt::Ref<rt::Object> buybarmen;
+    rt::Ref<rt::Object> buysalon;
+    rt::Ref<rt::Object> buyurcu;
+    rt::Ref<rt::Object> BuyBuyurcu;
+
+    static rt::Ref<GymAletleri> instance;
+
+    void BUYbuyurcuAC();
+};

@@ -1,0 +1,1 @@
+#include "player/look_at.hpp"

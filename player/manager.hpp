@@ -1,0 +1,8 @@
+// Grants the starting money during the first run.
+#pragma once
+
+#include "runtime/core/component.hpp"
+
+class Manager : public rt::Component {
+  public:
+};

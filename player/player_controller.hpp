@@ -1,0 +1,32 @@
+// The avatar: joystick movement, the drink service, collecting at the cash desk, help zones and cheering.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/component.hpp"
+#include "runtime/core/object.hpp"
+#include "runtime/physics/collider.hpp"
+
+namespace rt {
+class Animator;
+}
+
+class PlayerController : public rt::Component {
+  public:
+    rt::Ref<rt::Rigidbody> rb;              // taken from the avatar before the first frame
+    rt::Ref<rt::Object> joystick;           // the on-screen joystick control
+    float speed = 6.0f;                     // metres per second
+    rt::Ref<rt::Animator> anim;             // taken from the avatar before the first frame
+    bool teksefer = false;                  // resting state applied
+    rt::Ref<rt::Object> CurrentHadiSlider;  // progress bar of the model last offered for cheering
+    rt::Ref<rt::Object> HadiHadiButton;     // the cheering button, shown in an occupied help zone
+    bool teksefer2 = false;                 // drink served at the drink spot has been paid
+    bool teksefer3 = false;                 // drink served automatically has been paid
+    rt::Ref<rt::Object> MoneyMoneySpawn;    // where the drink bills fly to
+    rt::Ref<rt::Object> DrinkMoneySpawn;    // where the drink bills start
+    std::int32_t drinkMoneySayaci = 0;      // bills sent in the current drink-bill burst
+    std::int32_t hadiint = 0;               // 0 treadmill, 1 bike, 2 bench press, 3 dumbbells
+
+    void DrinkSonrasiGezmeGecikme();
+    void HadiHadi();
+};

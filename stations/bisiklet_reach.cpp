@@ -1,0 +1,3 @@
+#include "stations/bisiklet_reach.hpp"
+
+rt::Ref<BisikletReach> BisikletReach::instance;

@@ -1,0 +1,1 @@
+#include "stations/child_maker.hpp"

@@ -1,0 +1,3 @@
+#include "stations/dolu_controller.hpp"
+
+rt::Ref<DoluController> DoluController::instance;

@@ -1,0 +1,11 @@
+// A station's waiting spot: marks itself taken while a customer stands in it.
+#pragma once
+
+#include "runtime/core/component.hpp"
+
+class DoluController : public rt::Component {
+  public:
+    bool isFull = false;
+
+    static rt::Ref<DoluController> instance;
+};

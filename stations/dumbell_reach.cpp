@@ -1,0 +1,3 @@
+#include "stations/dumbell_reach.hpp"
+
+rt::Ref<DumbellReach> DumbellReach::instance;

@@ -1,0 +1,3 @@
+#include "stations/training_models.hpp"
+
+rt::Ref<TrainingModels> TrainingModels::instance;
