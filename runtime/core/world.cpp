@@ -41,6 +41,7 @@ void World::step_frame(double dt) {
     input_.begin_frame();
 
     run_start_point();
+    run_systems(Phase::Input, scaled);
 
     accumulator_ += scaled;
     int steps = 0;

@@ -1,7 +1,8 @@
 // The world: every live object, the active scene, the services, and the frame loop.
 //
 // Frame order (each numbered phase runs for every runnable component in creation order):
-//   1 start point (start() of every component that became ready)
+//   1 start point (start() of every component that became ready), then Input systems (UI pointer dispatch,
+//     so that presses are seen by every update() of the same frame)
 //   2 zero or more physics steps, each: start point, fixed_update(), FixedStep systems (physics + triggers)
 //   3 start point, update()
 //   4 routines and delayed calls that are due, then PostUpdate systems (navigation)
@@ -41,7 +42,17 @@ public:
     virtual ~Service() = default;
 };
 
-enum class Phase { FixedStep, PostUpdate, Tween, LateUpdate, Render, EndOfFrame, SceneLoaded, SceneUnloading };
+enum class Phase {
+    FixedStep,
+    PostUpdate,
+    Tween,
+    LateUpdate,
+    Render,
+    EndOfFrame,
+    SceneLoaded,
+    SceneUnloading,
+    Input
+};
 
 class World {
 public:
