@@ -15,7 +15,7 @@
 
 namespace rt {
 
-class Renderer : public Component {
+class RendererBase : public Component {
   public:
     const ModelRef& model() const { return model_; }
     void set_model(ModelRef model) { model_ = std::move(model); }
@@ -51,7 +51,7 @@ class Renderer : public Component {
     PropertyBlock overrides_;
 };
 
-class MeshRenderer : public Renderer {};
-class SkinnedMeshRenderer : public Renderer {};
+class MeshRenderer : public RendererBase {};
+class SkinnedMeshRenderer : public RendererBase {};
 
 }  // namespace rt
