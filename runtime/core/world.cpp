@@ -219,7 +219,11 @@ Object& World::attach(std::unique_ptr<Object> root, Object* parent) {
     }
     ref.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(root));
+    // Outside a frame, a component that destroys itself in awake() (a persistent singleton's duplicate)
+    // goes when the whole tree has been woken, not while its siblings are still being visited.
+    ++attach_depth_;
     ref.refresh_activity();
+    if (--attach_depth_ == 0 && !in_frame_) run_deferred_destruction();
     return ref;
 }
 
@@ -241,7 +245,7 @@ void World::destroy(Object& object) {
         o->mark_dead();
     }
     pending_destroy_.push_back(&object);
-    if (!in_frame_) run_deferred_destruction();
+    if (!in_frame_ && attach_depth_ == 0) run_deferred_destruction();
 }
 
 void World::destroy(Component& component) {
@@ -249,7 +253,7 @@ void World::destroy(Component& component) {
     component.runnable_ = false;
     component.mark_dead();
     destroyed_components_.push_back(&component);
-    if (!in_frame_) run_deferred_destruction();
+    if (!in_frame_ && attach_depth_ == 0) run_deferred_destruction();
 }
 
 void World::delete_object(Object& o) {

@@ -212,6 +212,7 @@ private:
     int active_scene_index_ = -1;
     std::string active_scene_name_;
     int pending_scene_ = -1;
+    int attach_depth_ = 0;  // inside attach(): destruction waits until the tree is woken
     int scene_load_count_ = 0;
 };
 
