@@ -1,0 +1,234 @@
+#include "runtime/ui/ui_service.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/object.hpp"
+#include "runtime/ui/button.hpp"
+#include "runtime/ui/canvas.hpp"
+#include "runtime/ui/fade_group.hpp"
+#include "runtime/ui/graphic.hpp"
+#include "runtime/ui/joystick.hpp"
+#include "runtime/ui/progress_bar.hpp"
+#include "runtime/ui/rect_transform.hpp"
+
+namespace rt {
+
+namespace {
+
+std::vector<std::size_t> hierarchy_path(const Object& o) {
+    std::vector<std::size_t> path;
+    for (const Object* at = &o; at; at = at->parent()) path.push_back(at->sibling_index());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+GroupState apply_groups(const Object& o, GroupState inherited) {
+    GroupState s = inherited;
+    for (auto* g : o.get_components<FadeGroup>()) {
+        if (!g->enabled()) continue;
+        if (g->ignore_parent_groups) s = GroupState{};
+    }
+    for (auto* g : o.get_components<FadeGroup>()) {
+        if (!g->enabled()) continue;
+        s.alpha *= g->alpha();
+        s.interactable = s.interactable && g->interactable;
+        s.blocks_raycasts = s.blocks_raycasts && g->blocks_raycasts;
+    }
+    return s;
+}
+
+void collect(const Object& o, GroupState inherited, std::vector<UiItem>& out) {
+    const GroupState s = apply_groups(o, inherited);
+    for (auto& c : o.components()) {
+        if (!c->alive() || !c->enabled()) continue;
+        if (dynamic_cast<Graphic*>(c.get()) || dynamic_cast<ProgressBar*>(c.get()))
+            out.push_back({c.get(), s.alpha, s.blocks_raycasts, s.interactable});
+    }
+    for (auto& child : o.children())
+        if (child->alive() && child->active_in_hierarchy()) collect(*child, s, out);
+}
+
+bool has_handler(const Object& o) {
+    for (auto& c : o.components())
+        if (c->alive() && c->enabled() && dynamic_cast<PointerHandler*>(c.get())) return true;
+    return false;
+}
+
+Object* handler_in_tree(Object& o) {
+    if (!o.alive() || !o.active_in_hierarchy()) return nullptr;
+    if (has_handler(o)) return &o;
+    for (auto& child : o.children())
+        if (Object* found = handler_in_tree(*child)) return found;
+    return nullptr;
+}
+
+template <class Fn>
+void each_handler(World& world, Object& target, const char* step, Fn&& fn) {
+    std::vector<Ref<Component>> components;
+    for (auto& c : target.components()) components.emplace_back(c.get());
+    for (auto& ref : components) {
+        Component* c = ref.get();
+        if (!c || !c->enabled()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c)) world.guarded(*c, step, [&] { fn(*h); });
+    }
+}
+
+std::string describe_point(glm::vec2 p) {
+    return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
+           std::to_string(static_cast<int>(std::lround(p.y))) + ")";
+}
+
+}  // namespace
+
+UiService::UiService(World& world) : world_(world) {
+    world_.add_system(Phase::Input, 0, [this](double) { dispatch_pointer(); });
+}
+
+// ---------------------------------------------------------------- screen
+
+void UiService::set_screen_size(glm::vec2 pixels) {
+    screen_size_ = glm::max(pixels, glm::vec2(1.0f));
+}
+
+void UiService::set_match_width_or_height(float match) {
+    match_ = std::clamp(match, 0.0f, 1.0f);
+}
+
+float UiService::canvas_scale() const {
+    const float by_width = std::log(screen_size_.x / reference_resolution.x);
+    const float by_height = std::log(screen_size_.y / reference_resolution.y);
+    return std::exp(by_width + (by_height - by_width) * match_);
+}
+
+// ---------------------------------------------------------------- draw order, hit testing
+
+void UiService::add_canvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+    canvases_.emplace_back(&canvas);
+}
+
+void UiService::remove_canvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+}
+
+std::vector<Canvas*> UiService::root_canvases() const {
+    struct Entry {
+        Canvas* canvas;
+        std::vector<std::size_t> path;
+    };
+    std::vector<Entry> roots;
+    for (auto& ref : canvases_) {
+        Canvas* c = ref.get();
+        if (c && c->is_active_and_enabled() && canvas_of(c->object()) == c)
+            roots.push_back({c, hierarchy_path(c->object())});
+    }
+    std::sort(roots.begin(), roots.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->sort_order != b.canvas->sort_order) return a.canvas->sort_order < b.canvas->sort_order;
+        return a.path < b.path;
+    });
+    std::vector<Canvas*> out;
+    for (auto& e : roots) out.push_back(e.canvas);
+    return out;
+}
+
+std::vector<UiItem> UiService::draw_list() const {
+    std::vector<UiItem> out;
+    for (Canvas* c : root_canvases()) {
+        // Groups above the canvas still count.
+        GroupState above;
+        if (const Object* parent = c->object().parent()) above = group_state(*parent);
+        collect(c->object(), above, out);
+    }
+    return out;
+}
+
+Graphic* UiService::raycast(glm::vec2 point) const {
+    const auto items = draw_list();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto* g = dynamic_cast<Graphic*>(it->component);
+        if (!g || !g->raycast_target || !it->blocks_raycasts) continue;
+        if (placement_contains(g->object(), point)) return g;
+    }
+    return nullptr;
+}
+
+Object* UiService::hit_test(glm::vec2 point) const {
+    Graphic* g = raycast(point);
+    for (Object* o = g ? &g->object() : nullptr; o; o = o->parent())
+        if (has_handler(*o)) return o;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- pointer dispatch
+
+void UiService::send_down(Object& target, const PointerEventData& e) {
+    each_handler(world_, target, "on_pointer_down", [&](PointerHandler& h) { h.on_pointer_down(e); });
+}
+
+void UiService::send_drag(Object& target, const PointerEventData& e) {
+    each_handler(world_, target, "on_pointer_drag", [&](PointerHandler& h) { h.on_pointer_drag(e); });
+}
+
+void UiService::send_up_and_click(Object& target, const PointerEventData& e, bool click) {
+    Ref<Object> keep(&target);
+    each_handler(world_, target, "on_pointer_up", [&](PointerHandler& h) { h.on_pointer_up(e); });
+    if (click && keep && target.active_in_hierarchy())
+        each_handler(world_, target, "on_pointer_click", [&](PointerHandler& h) { h.on_pointer_click(e); });
+}
+
+void UiService::dispatch_pointer() {
+    const PointerState& p = world_.input().pointer();
+    if (p.pressed) {
+        press_position_ = p.position;
+        pressed_ = hit_test(p.position);
+        if (Object* t = pressed_.get()) send_down(*t, {p.position, press_position_});
+    } else if (p.held) {
+        if (Object* t = pressed_.get(); t && t->active_in_hierarchy())
+            send_drag(*t, {p.position, press_position_});
+    }
+    if (p.released) {
+        if (Object* t = pressed_.get())
+            send_up_and_click(*t, {p.position, press_position_}, hit_test(p.position) == t);
+        pressed_.reset();
+    }
+}
+
+// ---------------------------------------------------------------- automation
+
+PressResult UiService::press(Object& target) {
+    if (!target.alive()) return {false, "the object is destroyed"};
+    if (!target.active_in_hierarchy()) return {false, "'" + target.name + "' is not shown (inactive)"};
+    if (group_state(target).alpha <= 0.0f) return {false, "'" + target.name + "' is not shown (faded out)"};
+    Object* handler = handler_in_tree(target);
+    if (!handler) return {false, "'" + target.name + "' has no button or other press handler"};
+    if (auto* b = handler->get_component<Button>(); b && b->enabled() && !b->is_interactable())
+        return {false, "'" + handler->name + "' is not interactable"};
+    const glm::vec2 at = bounds_of(world_corners_of(*handler)).center();
+    send_down(*handler, {at, at});
+    send_up_and_click(*handler, {at, at}, true);
+    return {true, ""};
+}
+
+PressResult UiService::tap(glm::vec2 point) {
+    Object* target = hit_test(point);
+    if (!target) return {false, "nothing takes presses at " + describe_point(point)};
+    send_down(*target, {point, point});
+    send_up_and_click(*target, {point, point}, true);
+    return {true, ""};
+}
+
+void UiService::set_stick_override(float h, float v) {
+    if (h == 0.0f && v == 0.0f)
+        stick_override_.reset();
+    else
+        stick_override_ = glm::vec2(h, v);
+}
+
+Joystick* UiService::joystick() const {
+    for (auto* j : world_.find_components<Joystick>())
+        if (j->enabled()) return j;
+    return nullptr;
+}
+
+}  // namespace rt
