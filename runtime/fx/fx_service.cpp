@@ -30,11 +30,11 @@ FxService::FxService(World& world) {
     world.add_system(Phase::LateUpdate, 50, [this](double dt) { simulate(dt); });
 }
 
-void FxService::add_renderer(RendererBase& r) {
+void FxService::add_renderer(Renderer& r) {
     remove_from(renderers_, r);
     renderers_.emplace_back(&r);
 }
-void FxService::remove_renderer(RendererBase& r) {
+void FxService::remove_renderer(Renderer& r) {
     remove_from(renderers_, r);
 }
 void FxService::add_effect(ParticleEffect& e) {
@@ -45,7 +45,7 @@ void FxService::remove_effect(ParticleEffect& e) {
     remove_from(effects_, e);
 }
 
-std::vector<RendererBase*> FxService::renderers() const {
+std::vector<Renderer*> FxService::renderers() const {
     return live(renderers_);
 }
 std::vector<ParticleEffect*> FxService::effects() const {

@@ -12,7 +12,7 @@
 
 namespace rt {
 
-class RendererBase;
+class Renderer;
 class ParticleEffect;
 
 struct FxEvent {
@@ -27,12 +27,12 @@ class FxService : public Service {
 
     explicit FxService(World& world);
 
-    void add_renderer(RendererBase& r);
-    void remove_renderer(RendererBase& r);
+    void add_renderer(Renderer& r);
+    void remove_renderer(Renderer& r);
     void add_effect(ParticleEffect& e);
     void remove_effect(ParticleEffect& e);
     // Enabled and alive, in enable order. Destroyed ones are skipped even before their on_disable.
-    std::vector<RendererBase*> renderers() const;
+    std::vector<Renderer*> renderers() const;
     std::vector<ParticleEffect*> effects() const;
 
     void record(std::string object, std::string what);
@@ -43,7 +43,7 @@ class FxService : public Service {
   private:
     void simulate(double dt);
 
-    std::vector<Ref<RendererBase>> renderers_;
+    std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<ParticleEffect>> effects_;
     std::deque<FxEvent> events_;
     std::uint64_t next_seq_ = 0;

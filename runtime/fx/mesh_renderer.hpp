@@ -15,7 +15,7 @@
 
 namespace rt {
 
-class RendererBase : public Component {
+class Renderer : public Component {
   public:
     const ModelRef& model() const { return model_; }
     void set_model(ModelRef model) { model_ = std::move(model); }
@@ -51,7 +51,7 @@ class RendererBase : public Component {
     PropertyBlock overrides_;
 };
 
-class MeshRenderer : public RendererBase {};
-class SkinnedMeshRenderer : public RendererBase {};
+class MeshRenderer : public Renderer {};
+class SkinnedMeshRenderer : public Renderer {};
 
 }  // namespace rt

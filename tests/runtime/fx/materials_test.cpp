@@ -25,13 +25,13 @@ class Materials : public testing_support::WorldTest {
                                                   {"name": "leg", "shape": "box", "slot": 1}]})");
     }
     rt::MaterialRef load(const char* path) { return world->service<rt::MaterialLibrary>().load(path); }
-    rt::RendererBase& load_body(const char* type = "SkinnedMeshRenderer") {
+    rt::Renderer& load_body(const char* type = "SkinnedMeshRenderer") {
         write_content(
             "scenes/main",
             std::string(R"({"objects": [{"name": "Boy", "components": [{"type": ")") + type +
                 R"(", "model": "models/Body", "materials": ["materials/Shirt", "materials/Pants"]}]}]})");
         world->load_scene(0);
-        return *world->find("Boy")->get_component<rt::RendererBase>();
+        return *world->find("Boy")->get_component<rt::Renderer>();
     }
 };
 
@@ -86,7 +86,7 @@ TEST_F(Materials, BadMaterialFilesNameTheFileAndPath) {
 }
 
 TEST_F(Materials, RendererFieldsLoadModelAndMaterialList) {
-    rt::RendererBase& body = load_body();
+    rt::Renderer& body = load_body();
     ASSERT_TRUE(body.model());
     EXPECT_EQ(body.model()->parts.size(), 2u);
     ASSERT_EQ(body.materials().size(), 2u);
@@ -129,8 +129,8 @@ TEST_F(Materials, OverridesChangeOneRendererOnly) {
         {"name": "A", "components": [{"type": "MeshRenderer", "model": "models/Body", "materials": ["materials/Shirt"]}]},
         {"name": "B", "components": [{"type": "MeshRenderer", "model": "models/Body", "materials": ["materials/Shirt"]}]}]})");
     world->load_scene(0);
-    auto& a = *world->find("A")->get_component<rt::RendererBase>();
-    auto& b = *world->find("B")->get_component<rt::RendererBase>();
+    auto& a = *world->find("A")->get_component<rt::Renderer>();
+    auto& b = *world->find("B")->get_component<rt::Renderer>();
 
     rt::PropertyBlock block;
     a.get_property_block(block);
@@ -151,7 +151,7 @@ TEST_F(Materials, OverridesChangeOneRendererOnly) {
 }
 
 TEST_F(Materials, ReplacingTheWholeListChangesEverySlot) {
-    rt::RendererBase& body = load_body();
+    rt::Renderer& body = load_body();
     auto sport = std::make_shared<rt::Material>("Sport", rt::Color{0, 1, 0, 1});
     body.set_materials({sport});
     EXPECT_EQ(body.materials().size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(Materials, ReplacingTheWholeListChangesEverySlot) {
 }
 
 TEST_F(Materials, DisabledAndDestroyedRenderersLeaveTheDrawList) {
-    rt::RendererBase& body = load_body("MeshRenderer");
+    rt::Renderer& body = load_body("MeshRenderer");
     auto& fx = world->service<rt::FxService>();
     body.set_enabled(false);
     EXPECT_TRUE(fx.renderers().empty());
