@@ -3,51 +3,78 @@
 // callbacks of the components (enter, stay every step, leave).
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "runtime/core/component.hpp"
+#include "runtime/physics/footprint.hpp"
 
 namespace rt {
 
 class Rigidbody;
+class PhysicsWorld;
 
 class Collider : public Component {
-public:
+  public:
     bool is_trigger = false;
     glm::vec3 center{0.0f};  // in the object's local space
 
     // Trigger callbacks pass the other side's collider; the game reads other.object().name and .tag.
-    // The body this collider moves with (on its object or an ancestor), or null when static.
+    // The body this collider moves with (on its object or an ancestor), or null when static. Only an enabled
+    // body on an active object counts.
     Rigidbody* attached_body() const;
 
-    // The collider's footprint on the floor in world space: an axis-aligned bound for queries.
-    virtual glm::vec4 world_bounds_xz() const = 0;  // (min x, min z, max x, max z)
+    // The collider's shape on the floor in world space, from its object's current transform: a box turns
+    // with the object's y rotation, and every size is scaled by the object's scale.
+    virtual Footprint footprint() const = 0;
+    // The footprint's axis-aligned bound, for queries.
+    glm::vec4 world_bounds_xz() const { return footprint().bounds(); }  // (min x, min z, max x, max z)
+
+    // Creation order among colliders (set when first enabled); trigger pairs are reported in this order.
+    std::uint64_t creation_order() const { return creation_order_; }
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+  private:
+    friend class PhysicsWorld;
+    std::uint64_t creation_order_ = 0;
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     glm::vec3 size{1.0f};
-    glm::vec4 world_bounds_xz() const override;
+    Footprint footprint() const override;
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
-    glm::vec4 world_bounds_xz() const override;
+    Footprint footprint() const override;
 };
 
 // Upright capsule: a circle of its radius on the floor.
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;
-    glm::vec4 world_bounds_xz() const override;
+    Footprint footprint() const override;
 };
 
+// Moves its object (and the colliders on it and below it) by velocity and solid contacts. A kinematic body
+// moves by its velocity and by game code setting its position, and nothing pushes it; it passes through
+// static colliders and pushes non-kinematic bodies. Rotation is frozen: the game turns objects itself.
 class Rigidbody : public Component {
-public:
+  public:
     glm::vec3 velocity{0.0f};  // y is held at 0
+    // Turning a body kinematic drops the velocity it had (unless the game set a new one meanwhile).
     bool is_kinematic = false;
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
 };
 
 }  // namespace rt

@@ -1,0 +1,142 @@
+// The physics service: keeps a Box2D world on the floor plane (x, z) in step with the colliders and bodies of
+// the scene, steps it every fixed step and reports trigger overlaps to the components.
+//
+// Each step: shapes and bodies follow the components (enable, disable, moves by game code), Box2D steps,
+// bodies write their positions back, then trigger callbacks go out. A pair reports when at least one of its
+// colliders is a trigger and at least one side has a body: enter on the first step of overlap, stay on every
+// later one, leave on the first step without it. Disabling a collider or deactivating or destroying its
+// object drops its pairs without a leave. Pairs report in the creation order of their colliders; within a
+// pair the older collider's object hears first.
+//
+// Overlaps come from Box2D's broad phase, queried around every body's shapes after the step: Box2D makes no
+// contacts between kinematic and static bodies, and customers are kinematic while most volumes are static.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "runtime/core/ref.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/physics/footprint.hpp"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace rt {
+
+class Collider;
+class Rigidbody;
+class SolidContactFilter;
+
+// A solid collider without a body, as the navigation build sees it.
+struct StaticObstacle {
+    Footprint footprint;  // world space
+    Collider* collider = nullptr;
+};
+
+class PhysicsWorld : public Service {
+  public:
+    // A kinematic body moved by game code further than this in one step jumps there instead of sweeping
+    // (sweeping pushes the bodies in its way).
+    static constexpr float teleport_distance = 1.0f;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    // One physics step of `dt` seconds. The FixedStep system calls it; benchmarks may too.
+    void step(float dt);
+
+    // Enabled solid colliders without a body, in creation order.
+    std::vector<StaticObstacle> static_obstacles();
+    // Enabled trigger colliders whose footprint contains the point, in creation order. Shapes on bodies are
+    // where the last step left them.
+    std::vector<Collider*> overlap_point(float x, float z);
+    // The colliders reported as overlapping `collider` at the last step, in creation order.
+    std::vector<Collider*> overlaps_of(const Collider& collider) const;
+    std::size_t overlap_count() const { return pairs_.size(); }
+    std::size_t collider_count() const { return collider_index_.size(); }
+    std::size_t body_count() const { return body_index_.size(); }
+
+    // For the components' on_enable / on_disable / on_destroy.
+    void add_collider(Collider& collider);
+    void remove_collider(Collider& collider);
+    void add_body(Rigidbody& body);
+    void remove_body(Rigidbody& body);
+
+  private:
+    struct BodyEntry {
+        Rigidbody* rb = nullptr;
+        Ref<Rigidbody> ref;
+        b2Body* body = nullptr;
+        glm::vec3 pose_position{0.0f};  // the object's placement read this step
+        float pose_angle = 0.0f;
+        glm::vec3 written{0.0f};  // the object's position after the last write-back
+        glm::vec3 last_velocity{0.0f};
+        bool kinematic = false;
+        bool removed = false;
+    };
+    struct ColliderEntry {
+        Collider* collider = nullptr;
+        Ref<Collider> ref;
+        std::uint64_t order = 0;
+        b2Fixture* fixture = nullptr;
+        BodyEntry* body = nullptr;  // the body the fixture hangs on; null: the static ground
+        Footprint shape;            // as built: relative to the body when on one, else in world space
+        bool trigger = false;
+        std::uint32_t generation = 0;  // bumped whenever its pairs are dropped
+        bool removed = false;
+    };
+    struct Pair {
+        ColliderEntry* a;  // a->order < b->order
+        ColliderEntry* b;
+    };
+    enum class Report { Enter, Stay, Leave };
+    struct Event {
+        Report report;
+        ColliderEntry* a;
+        std::uint32_t generation_a;
+        ColliderEntry* b;
+        std::uint32_t generation_b;
+    };
+
+    // Shapes and bodies follow the components; safe between steps and inside callbacks.
+    void sync_shapes();
+    void sync_bodies(float dt);
+    void write_back();
+    void compact();
+    void create_body(BodyEntry& e);
+    void drop_body(BodyEntry& e);
+    void build_fixture(ColliderEntry& e, BodyEntry* owner, const Footprint& shape, bool trigger);
+    void destroy_fixture(ColliderEntry& e);
+    void drop_collider(ColliderEntry& e);
+    void drop_pairs(ColliderEntry& e);
+    BodyEntry* owner_of(const Collider& collider) const;
+
+    // Trigger reports (trigger_reports.cpp).
+    void find_overlaps(std::vector<Pair>& out) const;
+    void report_triggers();
+    void tell(const Event& event, bool first_side);
+
+    World& world_;
+    std::unique_ptr<b2World> b2_;
+    std::unique_ptr<SolidContactFilter> filter_;
+    b2Body* ground_ = nullptr;
+    std::uint64_t next_order_ = 1;
+
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;  // registration order
+    std::unordered_map<const Rigidbody*, BodyEntry*> body_index_;
+    std::unordered_map<const Object*, BodyEntry*> body_by_object_;
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // creation order
+    std::unordered_map<const Collider*, ColliderEntry*> collider_index_;
+
+    std::vector<Pair> pairs_;  // overlapping at the last step, sorted by creation order
+    std::vector<Pair> scratch_pairs_;
+    std::vector<Event> events_;
+};
+
+}  // namespace rt
