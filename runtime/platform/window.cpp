@@ -1,0 +1,185 @@
+#include "runtime/platform/window.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/core/world.hpp"
+#include "runtime/platform/reference_frame.hpp"
+
+namespace rt {
+
+namespace {
+
+std::string sdl_error(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+Window::Window(const WindowOptions& options) {
+    // Touches must not arrive twice (as a touch and as a synthesised click): buttons would fire twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw PlatformError(sdl_error("no display available"));
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws into its own framebuffer and copies the picture here, so the window needs no
+    // depth, stencil or multisampling of its own.
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw PlatformError(sdl_error("cannot open a window"));
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        const std::string why = sdl_error("no OpenGL ES 3.0 context");
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw PlatformError(why);
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 Window::drawable_size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+glm::vec2 Window::to_reference(float x, float y) const {
+    if (to_canvas) return to_canvas({x, y});
+    return ReferenceFrame::fit(glm::vec2(size())).to_reference({x, y});
+}
+
+bool Window::pump(World& world) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, world);
+    update_keyboard_stick(world);
+    if (quit_ && on_flush) {
+        on_flush();
+        on_flush = nullptr;  // once
+    }
+    return !quit_;
+}
+
+void Window::handle(const SDL_Event& e, World& world) {
+    Input& input = world.input();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
+                focused_ = false;
+                paused_time_scale_ = world.time().time_scale;
+                world.mutable_time().time_scale = 0;
+                if (on_flush) on_flush();
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+                focused_ = true;
+                world.mutable_time().time_scale = paused_time_scale_;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+            if (!e.key.repeat) input.queue_key_down(key_name(e.key.keysym.sym));
+            input.set_key_held(key_name(e.key.keysym.sym), true);
+            break;
+        case SDL_KEYUP:
+            input.set_key_held(key_name(e.key.keysym.sym), false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                input.queue_pointer_down(
+                    to_reference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                input.queue_pointer_up(
+                    to_reference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                input.set_pointer_position(
+                    to_reference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // Touch positions are normalised to the window.
+            const glm::vec2 win = glm::vec2(size()) * glm::vec2(e.tfinger.x, e.tfinger.y);
+            const glm::vec2 ref = to_reference(win.x, win.y);
+            const long long finger = static_cast<long long>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN && active_finger_ < 0) {
+                active_finger_ = finger;
+                input.queue_pointer_down(ref);
+            } else if (finger == active_finger_) {
+                if (e.type == SDL_FINGERUP) {
+                    input.queue_pointer_up(ref);
+                    active_finger_ = -1;
+                } else {
+                    input.set_pointer_position(ref);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Window::update_keyboard_stick(World& world) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    glm::vec2 v(0.0f);
+    if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) v.y += 1;
+    if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) v.y -= 1;
+    if (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) v.x += 1;
+    if (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) v.x -= 1;
+    if (glm::length(v) > 1.0f) v = glm::normalize(v);
+    world.input().set_keyboard_stick(focused_ ? v : glm::vec2(0.0f));
+}
+
+std::string key_name(int sdl_keycode) {
+    std::string name = SDL_GetKeyName(static_cast<SDL_Keycode>(sdl_keycode));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+std::string user_data_folder() {
+    char* path = SDL_GetPrefPath("GymFloor", "gymfloor");
+    if (!path) return "";  // no home folder or no permission: the caller picks a fallback
+    std::string out = path;
+    SDL_free(path);
+    return out;
+}
+
+}  // namespace rt

@@ -1,0 +1,286 @@
+#include "runtime/render/mesh_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "runtime/core/object.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/fx/fx_service.hpp"
+#include "runtime/fx/mesh_renderer.hpp"
+#include "runtime/render/bone_poses.hpp"
+
+namespace rt {
+
+namespace {
+
+const char* vertex_source = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 i_m0;
+layout(location = 3) in vec4 i_m1;
+layout(location = 4) in vec4 i_m2;
+layout(location = 5) in vec4 i_m3;
+layout(location = 6) in vec3 i_n0;
+layout(location = 7) in vec3 i_n1;
+layout(location = 8) in vec3 i_n2;
+layout(location = 9) in vec4 i_color;
+layout(location = 10) in vec4 i_emission;
+uniform mat4 u_view_proj;
+out vec3 v_normal;
+out vec3 v_world;
+out vec4 v_color;
+out vec3 v_emission;
+void main() {
+    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = m * vec4(a_pos, 1.0);
+    v_world = world.xyz;
+    v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
+    v_color = i_color;
+    v_emission = i_emission.rgb;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+// Soft "wrapped" diffuse and a sky/ground ambient keep shadowed sides bright and readable.
+const char* fragment_source = R"(
+in vec3 v_normal;
+in vec3 v_world;
+in vec4 v_color;
+in vec3 v_emission;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+out vec4 frag;
+void main() {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max((dot(n, -u_light_dir) + 0.3) / 1.3, 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 ambient = u_ambient * mix(0.68, 1.0, sky);
+    vec3 view = normalize(u_camera - v_world);
+    float rim = pow(1.0 - max(dot(n, view), 0.0), 3.0) * 0.12;
+    vec3 lit = v_color.rgb * (ambient + u_light_color * diffuse * 0.5) + rim + v_emission;
+    frag = vec4(min(lit, vec3(1.0)), v_color.a);
+}
+)";
+
+void fill_instance(float* model, float* normal, const glm::mat4& m) {
+    std::memcpy(model, glm::value_ptr(m), sizeof(float) * 16);
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+    std::memcpy(normal, glm::value_ptr(n), sizeof(float) * 9);
+}
+
+// The object whose floor footprint a renderer belongs to: a character's rig root (it carries the
+// animator or the body), else the renderer's own object.
+Object* shadow_owner(Object& o) {
+    for (Object* at = &o; at; at = at->parent())
+        for (auto& c : at->components()) {
+            if (!c->alive()) continue;
+            const std::string type = c->type_name();
+            if (type == "Animator" || type == "NavAgent" || type == "Rigidbody") return at;
+        }
+    return &o;
+}
+
+struct Bounds {
+    glm::vec3 min{1e9f}, max{-1e9f};
+    bool character = false;
+    void add(glm::vec3 p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+};
+
+}  // namespace
+
+MeshPass::MeshPass() {
+    program_ = gl::make_program("mesh", vertex_source, fragment_source);
+    u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
+    u_light_dir_ = glGetUniformLocation(program_, "u_light_dir");
+    u_light_color_ = glGetUniformLocation(program_, "u_light_color");
+    u_ambient_ = glGetUniformLocation(program_, "u_ambient");
+    u_camera_ = glGetUniformLocation(program_, "u_camera");
+    glGenBuffers(1, &instance_vbo_);
+}
+
+MeshPass::~MeshPass() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+    }
+    glDeleteBuffers(1, &instance_vbo_);
+    glDeleteProgram(program_);
+}
+
+MeshPass::Mesh& MeshPass::mesh(Key key) {
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+    MeshData data;
+    switch (static_cast<Shape>(key.first)) {
+        case Shape::Box:
+            data = make_box();
+            break;
+        case Shape::Cylinder:
+            data = make_cylinder();
+            break;
+        case Shape::Sphere:
+            data = make_sphere();
+            break;
+        case Shape::Capsule:
+            data = make_capsule(key.second);
+            break;
+    }
+    Mesh m;
+    m.vertex_count = static_cast<GLsizei>(data.vertices.size());
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    for (GLuint a = 2; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return meshes_.emplace(key, m).first->second;
+}
+
+void MeshPass::collect(const FrameContext& frame) {
+    for (auto& [key, m] : meshes_) {
+        m.opaque.clear();
+        m.transparent.clear();
+    }
+    footprints_.clear();
+    instance_count_ = 0;
+    std::map<Object*, Bounds> owners;
+    std::vector<Object*> owner_order;
+    for (Renderer* r : frame.world->service<FxService>().renderers()) {
+        if (!r->is_active_and_enabled() || !r->model()) continue;
+        add_renderer(frame, *r);
+        if (!r->cast_shadow) continue;
+        Object* owner = shadow_owner(r->object());
+        auto [it, fresh] = owners.try_emplace(owner);
+        if (fresh) owner_order.push_back(owner);
+        Bounds& b = it->second;
+        b.character = owner != &r->object() || b.character;
+        // Bounds in the owner's yawed frame, so a turned bench gets a turned shadow.
+        const glm::vec3 fwd = owner->forward();
+        const float yaw = std::atan2(fwd.x, fwd.z);
+        const glm::mat4 to_owner = glm::inverse(glm::translate(glm::mat4(1.0f), owner->position()) *
+                                                glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)));
+        const glm::mat4 m = to_owner * r->object().local_to_world();
+        const glm::vec3 lo = r->model()->bounds_min, hi = r->model()->bounds_max;
+        for (int c = 0; c < 8; ++c)
+            b.add(glm::vec3(
+                m * glm::vec4((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z, 1)));
+    }
+    for (Object* owner : owner_order) {
+        const Bounds& b = owners[owner];
+        const glm::vec3 size = b.max - b.min;
+        const float bottom = owner->position().y + b.min.y;
+        // Flat things (floor, zones), floating things and whole walls cast no blob.
+        if (size.y < 0.12f || bottom > 0.6f || size.x > 7.0f || size.z > 7.0f) continue;
+        const glm::vec3 fwd = owner->forward();
+        const float yaw = std::atan2(fwd.x, fwd.z);
+        const glm::vec2 u(std::cos(yaw), -std::sin(yaw)), v(std::sin(yaw), std::cos(yaw));
+        const glm::vec3 mid = (b.min + b.max) * 0.5f;
+        Footprint f;
+        f.center = owner->position() + glm::vec3(u.x * mid.x + v.x * mid.z, 0, u.y * mid.x + v.y * mid.z);
+        f.center.y = std::clamp(bottom, 0.0f, 0.3f) + 0.012f;
+        glm::vec2 half(size.x * 0.5f + 0.12f, size.z * 0.5f + 0.12f);
+        if (b.character) half = glm::vec2(std::max(0.28f, std::max(half.x, half.y) * 0.8f));
+        f.axis_u = u * half.x;
+        f.axis_v = v * half.y;
+        f.strength = b.character ? 0.34f : 0.28f;
+        footprints_.push_back(f);
+    }
+}
+
+void MeshPass::add_renderer(const FrameContext& frame, Renderer& r) {
+    (void)frame;
+    const glm::mat4 object_matrix = r.object().local_to_world();
+    const glm::vec3 object_scale = r.object().lossy_scale();
+    const BonePose pose = bone_pose_for(r.object());
+    const glm::mat4 posed = object_matrix * pose.matrix();
+    for (const ModelPart& part : r.model()->parts) {
+        const float ratio =
+            part.shape == Shape::Capsule ? capsule_ratio_key(part.scale * object_scale) : 0.0f;
+        Mesh& m = mesh({static_cast<int>(part.shape), ratio});
+        Instance inst;
+        glm::mat4 part_matrix = part.matrix();
+        const BonePose part_pose = bone_pose_for_part(r.object(), part.name);
+        fill_instance(inst.model, inst.normal, posed * part_pose.matrix() * part_matrix);
+        const Color c = r.resolved_color(part.slot);
+        const Color e = r.resolved_color(part.slot, emission_color_property);
+        inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
+        inst.emission[0] = e.r, inst.emission[1] = e.g, inst.emission[2] = e.b, inst.emission[3] = 0;
+        (c.a < 0.99f ? m.transparent : m.opaque).push_back(inst);
+        ++instance_count_;
+    }
+}
+
+void MeshPass::draw_opaque(const FrameContext& frame, const Lighting& light) {
+    draw(frame, light, false);
+}
+void MeshPass::draw_transparent(const FrameContext& frame, const Lighting& light) {
+    draw(frame, light, true);
+}
+
+void MeshPass::draw(const FrameContext& frame, const Lighting& light, bool transparent) {
+    std::vector<Instance> all;
+    std::vector<std::pair<Mesh*, std::pair<std::size_t, std::size_t>>> groups;
+    for (auto& [key, m] : meshes_) {
+        auto& list = transparent ? m.transparent : m.opaque;
+        if (list.empty()) continue;
+        groups.push_back({&m, {all.size(), list.size()}});
+        all.insert(all.end(), list.begin(), list.end());
+    }
+    if (all.empty()) return;
+    glUseProgram(program_);
+    glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
+    glUniform3fv(u_light_dir_, 1, glm::value_ptr(glm::normalize(light.direction)));
+    glUniform3fv(u_light_color_, 1, glm::value_ptr(light.color));
+    glUniform3fv(u_ambient_, 1, glm::value_ptr(light.ambient));
+    glUniform3fv(u_camera_, 1, glm::value_ptr(frame.camera_position));
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
+                 GL_STREAM_DRAW);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    for (auto& [m, range] : groups) {
+        glBindVertexArray(m->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+        const std::size_t base = range.first * sizeof(Instance);
+        auto attrib = [&](GLuint loc, GLint n, std::size_t offset) {
+            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offset));
+        };
+        for (GLuint i = 0; i < 4; ++i) attrib(2 + i, 4, offsetof(Instance, model) + i * 16);
+        for (GLuint i = 0; i < 3; ++i) attrib(6 + i, 3, offsetof(Instance, normal) + i * 12);
+        attrib(9, 4, offsetof(Instance, color));
+        attrib(10, 4, offsetof(Instance, emission));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m->vertex_count, static_cast<GLsizei>(range.second));
+        frame.count_draw();
+    }
+    glBindVertexArray(0);
+    if (transparent) {
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
+
+}  // namespace rt

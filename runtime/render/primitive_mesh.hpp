@@ -1,0 +1,33 @@
+// Triangle meshes of the primitives models are made of, built once on the CPU. Each fills the unit cube
+// around the origin (see runtime/fx/model.hpp). Boxes are flat-shaded; round shapes have smooth sides
+// with enough segments to read as round from the game camera while staying low-poly.
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "runtime/fx/model.hpp"
+
+namespace rt {
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;  // triangle list, counter-clockwise seen from outside
+};
+
+MeshData make_box();
+MeshData make_cylinder(int segments = 20);
+MeshData make_sphere(int segments = 18, int rings = 12);
+// A capsule whose height is `ratio` times its diameter, squeezed into the unit cube: scaled by
+// (d, ratio * d, d) it becomes a true capsule of diameter d.
+MeshData make_capsule(float ratio, int segments = 18, int cap_rings = 6);
+
+// Capsules are built per height-to-diameter ratio, rounded to this step.
+float capsule_ratio_key(glm::vec3 scale);
+
+}  // namespace rt

@@ -1,0 +1,156 @@
+#include "runtime/render/scene_renderer.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "runtime/core/object.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/fx/post_process.hpp"
+#include "runtime/render/bone_poses.hpp"
+#include "runtime/render/camera.hpp"
+#include "runtime/render/mesh_pass.hpp"
+#include "runtime/render/particle_pass.hpp"
+#include "runtime/render/shadow_pass.hpp"
+#include "runtime/render/ui_pass.hpp"
+#include "runtime/ui/ui_service.hpp"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBIW_WINDOWS_UTF8
+#include <stb_image_write.h>
+
+namespace rt {
+
+namespace {
+
+glm::vec3 rgb(Color c, float k = 1) {
+    return glm::vec3(c.r, c.g, c.b) * k;
+}
+
+Camera* active_camera(World& world, Object* requested) {
+    if (requested)
+        if (auto* c = requested->get_component<Camera>()) return c;
+    for (Camera* c : world.find_components<Camera>())
+        if (c->enabled()) return c;
+    return nullptr;
+}
+
+Lighting scene_lighting(World& world) {
+    Lighting l;
+    for (DirectionalLight* d : world.find_components<DirectionalLight>())
+        if (d->enabled()) {
+            l.direction = d->object().forward();
+            l.color = rgb(d->color, d->intensity);
+            break;
+        }
+    for (AmbientLight* a : world.find_components<AmbientLight>())
+        if (a->enabled()) {
+            l.ambient = rgb(a->color, a->intensity);
+            break;
+        }
+    return l;
+}
+
+float vignette_of(World& world, Camera* camera) {
+    const PostProcessVolume* volume = camera ? camera->object().get_component<PostProcessVolume>() : nullptr;
+    if (!volume || !volume->enabled())
+        for (PostProcessVolume* v : world.find_components<PostProcessVolume>())
+            if (v->enabled()) {
+                volume = v;
+                break;
+            }
+    return volume && volume->profile().vignette ? volume->profile().vignette->intensity : 0.0f;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(World& world)
+    : world_(world),
+      meshes_(std::make_unique<MeshPass>()),
+      shadows_(std::make_unique<ShadowPass>()),
+      particles_(std::make_unique<ParticlePass>()),
+      ui_(std::make_unique<UiPass>()) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::draw(int width, int height, Object* camera_object) {
+    if (!target_.ensure(width, height)) return false;
+    enable_pose_evaluation(world_);
+    auto& ui = world_.service<UiService>();
+    const glm::vec2 screen_before = ui.screen_size();
+    ui.set_screen_size({static_cast<float>(width), static_cast<float>(height)});
+
+    stats_ = {};
+    FrameContext frame;
+    frame.world = &world_;
+    frame.width = width;
+    frame.height = height;
+    frame.draw_calls = &stats_.draw_calls;
+    Camera* camera = active_camera(world_, camera_object);
+    frame.camera = camera ? &camera->object() : nullptr;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    frame.view = camera ? camera->view() : camera_view(nullptr);
+    frame.projection =
+        camera ? camera->projection(aspect) : glm::perspective(glm::radians(50.0f), aspect, 0.3f, 200.0f);
+    frame.view_projection = frame.projection * frame.view;
+    const glm::mat4 inv = glm::inverse(frame.view);
+    frame.camera_position = glm::vec3(inv[3]);
+    frame.camera_right = glm::normalize(glm::vec3(inv[0]));
+    frame.camera_up = glm::normalize(glm::vec3(inv[1]));
+    frame.camera_forward = -glm::normalize(glm::vec3(inv[2]));
+
+    target_.bind_for_drawing();
+    const Color bg = camera ? camera->background : Color{0.53f, 0.80f, 0.96f, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClearDepthf(1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    // The view mirrors z (objects look along +z with +x to the right), which turns outward faces clockwise.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    const Lighting light = scene_lighting(world_);
+    meshes_->collect(frame);
+    meshes_->draw_opaque(frame, light);
+    shadows_->draw(frame, meshes_->footprints());
+    meshes_->draw_transparent(frame, light);
+    particles_->draw(frame);
+    ui_->draw_world(frame);
+    ui_->draw_screen(frame, vignette_of(world_, camera));
+
+    stats_.instances = meshes_->instance_count();
+    stats_.shadows = static_cast<int>(meshes_->footprints().size());
+    stats_.particles = particles_->particle_count();
+    ui.set_screen_size(screen_before);
+    return true;
+}
+
+void SceneRenderer::render(int width, int height, GLuint framebuffer, Object* camera) {
+    if (!draw(width, height, camera)) return;
+    target_.present(framebuffer);
+}
+
+std::vector<unsigned char> SceneRenderer::render_pixels(int width, int height, Object* camera) {
+    if (!draw(width, height, camera)) return {};
+    return target_.read_pixels();
+}
+
+std::string SceneRenderer::render_to_png(const std::string& path, int width, int height, Object* camera) {
+    const auto pixels = render_pixels(width, height, camera);
+    if (pixels.empty())
+        return "the driver cannot draw an image of " + std::to_string(width) + "x" + std::to_string(height);
+    return write_png(path, width, height, pixels);
+}
+
+std::string write_png(const std::string& path, int width, int height,
+                      const std::vector<unsigned char>& rgba) {
+    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return "internal: pixel buffer does not match the image size";
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
+        return "cannot write " + path;
+    return "";
+}
+
+}  // namespace rt

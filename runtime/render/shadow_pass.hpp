@@ -1,0 +1,25 @@
+// Soft blob shadows: a dark disc on the floor under each footprint. Discs are combined by keeping the
+// darkest value per pixel (in the alpha channel), so overlapping blobs never add up to black patches,
+// then the picture is darkened by it in one full-screen step.
+#pragma once
+
+#include <vector>
+
+#include "runtime/render/frame_context.hpp"
+#include "runtime/render/gl.hpp"
+#include "runtime/render/mesh_pass.hpp"
+
+namespace rt {
+
+class ShadowPass {
+  public:
+    ShadowPass();
+    ~ShadowPass();
+    void draw(const FrameContext& frame, const std::vector<Footprint>& footprints);
+
+  private:
+    GLuint disc_program_ = 0, apply_program_ = 0, vao_ = 0, quad_vbo_ = 0, instance_vbo_ = 0, empty_vao_ = 0;
+    GLint u_view_proj_ = -1;
+};
+
+}  // namespace rt

@@ -1,0 +1,123 @@
+// Off-screen pictures of a small fixture scene under a real GL ES context (Xvfb in CI). No golden images:
+// software rasterisers differ, so the checks are coarse features of the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "fixture_scene.hpp"
+#include "runtime/fx/fx_registration.hpp"
+#include "runtime/render/render_registration.hpp"
+#include "runtime/render/render_service.hpp"
+#include "runtime/ui/ui_registration.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    glm::vec3 at(int x, int y) const {
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+    }
+    // Mean absolute difference per channel over a region given in fractions of the picture.
+    double difference(const Picture& other, glm::vec2 lo, glm::vec2 hi) const {
+        double sum = 0;
+        int n = 0;
+        for (int y = static_cast<int>(lo.y * height); y < static_cast<int>(hi.y * height); ++y)
+            for (int x = static_cast<int>(lo.x * width); x < static_cast<int>(hi.x * width); ++x, ++n) {
+                const glm::vec3 d = glm::abs(at(x, y) - other.at(x, y));
+                sum += (d.x + d.y + d.z) / 3.0;
+            }
+        return n ? sum / n : 0;
+    }
+    int distinct_colours() const {
+        std::set<unsigned> seen;
+        for (std::size_t i = 0; i < rgba.size(); i += 4 * 7)
+            seen.insert(static_cast<unsigned>(rgba[i] >> 3) << 10 |
+                        static_cast<unsigned>(rgba[i + 1] >> 3) << 5 | (rgba[i + 2] >> 3));
+        return static_cast<int>(seen.size());
+    }
+};
+
+class Screenshots : public testing_support::WorldTest {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+        rt::register_fx_types(rt::registry());
+        rt::register_ui_types(rt::registry());
+        rt::register_render_types(rt::registry());
+        for (auto& m : render_tests::fixture_materials) write_content(m[0], m[1]);
+        for (auto& m : render_tests::fixture_models) write_content(m[0], m[1]);
+        world->set_build_scenes({"fixture"});
+    }
+    void load(bool panel) {
+        write_content("scenes/fixture", render_tests::fixture_scene(panel));
+        world->load_scene(0);
+        frames(30);
+    }
+    Picture shoot(int w, int h, const char* name) {
+        const auto path = dir.path() / name;
+        const std::string error = world->service<rt::RenderService>().render_to_png(path.string(), w, h);
+        EXPECT_EQ(error, "");
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4);
+        if (data) {
+            p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
+            stbi_image_free(data);
+        }
+        if (const char* keep = std::getenv("GYMFLOOR_KEEP_SHOTS"))
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        return p;
+    }
+};
+
+TEST_F(Screenshots, ThePictureHasTheRequestedSizeAndShowsTheScene) {
+    load(false);
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{333, 200}}) {
+        const Picture p = shoot(w, h, ("scene-" + std::to_string(w) + ".png").c_str());
+        EXPECT_EQ(p.width, w);
+        EXPECT_EQ(p.height, h);
+        EXPECT_GT(p.distinct_colours(), 40) << "a blank or flat picture";
+    }
+    expect_no_errors();
+}
+
+TEST_F(Screenshots, ShowingAPanelChangesTheUiRegionOnly) {
+    load(false);
+    const Picture without = shoot(540, 960, "no-panel.png");
+    load(true);
+    const Picture with = shoot(540, 960, "panel.png");
+    const glm::vec2 panel_lo(0.15f, 0.35f), panel_hi(0.85f, 0.65f);
+    EXPECT_GT(with.difference(without, panel_lo, panel_hi), 20.0);
+    EXPECT_LT(with.difference(without, {0.0f, 0.88f}, {1.0f, 1.0f}), 4.0)
+        << "the bottom of the screen is untouched";
+}
+
+TEST_F(Screenshots, DrawCallsStayFewAsObjectsMultiply) {
+    write_content("prefabs/Boy", R"({"object": {"name": "Boy", "components": [{"type": "SkinnedMeshRenderer",
+        "model": "models/Body", "materials": ["materials/Shirt", "materials/Skin"]}],
+        "children": [{"name": "Bar", "position": [0, 2.2, 0], "components": [{"type": "ProgressBar", "value": 0.3}]}]}})");
+    load(false);
+    auto& render = world->service<rt::RenderService>();
+    shoot(270, 480, "few.png");
+    const int few = render.draw_calls();
+    for (int i = 0; i < 60; ++i)
+        world->instantiate("prefabs/Boy", glm::vec3(static_cast<float>(i % 10) - 5.0f, 0,
+                                                    static_cast<float>(i / 10) - 3.0f));
+    frames(1);
+    shoot(270, 480, "many.png");
+    EXPECT_GT(few, 3);
+    EXPECT_EQ(render.draw_calls(), few) << "sixty more characters reuse the same batches";
+    EXPECT_GE(render.stats().instances, 60 * 4);
+}
+
+}  // namespace
