@@ -25,6 +25,12 @@ bool Footprint::contains(glm::vec2 xz) const {
     return std::abs(local.x) <= half_extents.x && std::abs(local.y) <= half_extents.y;
 }
 
+bool Footprint::finite() const {
+    for (float v : {center.x, center.y, half_extents.x, half_extents.y, angle, radius, bottom, top})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 glm::vec4 Footprint::bounds() const {
     if (shape == Shape::Circle)
         return {center.x - radius, center.y - radius, center.x + radius, center.y + radius};

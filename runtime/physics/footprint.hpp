@@ -20,6 +20,8 @@ struct Footprint {
     float top = 0.0f;
 
     bool contains(glm::vec2 xz) const;
+    // False when a degenerate transform left a NaN or infinity in it.
+    bool finite() const;
     // Axis-aligned bound: (min x, min z, max x, max z).
     glm::vec4 bounds() const;
     // Same shape within `tolerance` (used to tell when a Box2D shape must be rebuilt).

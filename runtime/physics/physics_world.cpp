@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include <glm/gtc/constants.hpp>
 
@@ -177,7 +178,9 @@ void PhysicsWorld::sync_shapes() {
         const Object& o = e.rb->object();
         e.pose_position = o.position();
         e.pose_angle = floor_angle(o.local_to_world());
-        if (!e.body) create_body(e);
+        const bool placed = std::isfinite(e.pose_position.x) && std::isfinite(e.pose_position.z) &&
+                            std::isfinite(e.pose_angle);
+        if (!e.body && placed) create_body(e);  // Box2D must never see a NaN
     }
     for (auto& owned : colliders_) {
         ColliderEntry& e = *owned;
@@ -191,6 +194,10 @@ void PhysicsWorld::sync_shapes() {
         if (owner)
             shape = shape.relative_to({owner->pose_position.x, owner->pose_position.z}, owner->pose_angle);
         const bool trigger = e.collider->is_trigger;
+        if (!shape.finite() || (owner && !owner->body)) {
+            destroy_fixture(e);  // takes part in nothing until its transform is sound again
+            continue;
+        }
         if (!e.fixture || owner != e.body || trigger != e.trigger || !shape.near(e.shape, kShapeTolerance))
             build_fixture(e, owner, shape, trigger);
         else {
@@ -203,7 +210,7 @@ void PhysicsWorld::sync_shapes() {
 void PhysicsWorld::sync_bodies(float dt) {
     for (auto& owned : bodies_) {
         BodyEntry& e = *owned;
-        if (e.removed) continue;
+        if (e.removed || !e.body) continue;
         Rigidbody& rb = *e.rb;
         if (rb.is_kinematic != e.kinematic) {
             // The velocity it moved with stops counting; a velocity the game set meanwhile stands.
@@ -214,10 +221,18 @@ void PhysicsWorld::sync_bodies(float dt) {
         rb.velocity.y = 0.0f;
         b2Vec2 velocity(rb.velocity.x, rb.velocity.z);
 
+        if (!std::isfinite(e.pose_position.x) || !std::isfinite(e.pose_position.z) ||
+            !std::isfinite(e.pose_angle) || !std::isfinite(velocity.x) || !std::isfinite(velocity.y)) {
+            // Box2D must never see a NaN: the body holds still until game code places it soundly again.
+            e.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+            e.pose_position = {e.body->GetPosition().x, e.pose_position.y, e.body->GetPosition().y};
+            continue;
+        }
         const b2Vec2 current = e.body->GetPosition();
         const b2Vec2 target(e.pose_position.x, e.pose_position.z);
-        const bool moved = std::abs(e.pose_position.x - e.written.x) > kMoveTolerance ||
-                           std::abs(e.pose_position.z - e.written.z) > kMoveTolerance;
+        // Written so that a NaN left in `written` counts as moved.
+        const bool moved = !(std::abs(e.pose_position.x - e.written.x) <= kMoveTolerance &&
+                             std::abs(e.pose_position.z - e.written.z) <= kMoveTolerance);
         const bool turned = angle_gap(e.pose_angle, e.body->GetAngle()) > kMoveTolerance;
         const b2Vec2 shift = target - current;
         if (moved && e.kinematic && shift.Length() <= teleport_distance) {
@@ -235,7 +250,7 @@ void PhysicsWorld::sync_bodies(float dt) {
 void PhysicsWorld::write_back() {
     for (auto& owned : bodies_) {
         BodyEntry& e = *owned;
-        if (e.removed) continue;
+        if (e.removed || !e.body) continue;
         Rigidbody& rb = *e.rb;
         Object& o = rb.object();
         const b2Vec2 p = e.body->GetPosition();
@@ -252,6 +267,12 @@ void PhysicsWorld::write_back() {
 
 void PhysicsWorld::step(float dt) {
     if (dt <= 0.0f) return;
+    if (stepping_) throw std::logic_error("a physics step was started inside a physics step");
+    stepping_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{stepping_};
     compact();
     sync_shapes();
     sync_bodies(dt);
@@ -271,6 +292,7 @@ std::vector<StaticObstacle> PhysicsWorld::static_obstacles() {
 }
 
 std::vector<Collider*> PhysicsWorld::overlap_point(float x, float z) {
+    if (!std::isfinite(x) || !std::isfinite(z)) return {};
     sync_shapes();
     struct Query : b2QueryCallback {
         b2Vec2 point;

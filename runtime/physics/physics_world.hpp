@@ -127,6 +127,7 @@ class PhysicsWorld : public Service {
     std::unique_ptr<SolidContactFilter> filter_;
     b2Body* ground_ = nullptr;
     std::uint64_t next_order_ = 1;
+    bool stepping_ = false;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // registration order
     std::unordered_map<const Rigidbody*, BodyEntry*> body_index_;

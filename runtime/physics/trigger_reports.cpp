@@ -41,7 +41,7 @@ void PhysicsWorld::find_overlaps(std::vector<Pair>& out) const {
     query.out = &out;
     out.clear();
     for (auto& body : bodies_) {
-        if (body->removed) continue;
+        if (body->removed || !body->body) continue;
         for (b2Fixture* f = body->body->GetFixtureList(); f; f = f->GetNext()) {
             query.self = reinterpret_cast<const ColliderEntry*>(f->GetUserData().pointer);
             query.fixture = f;

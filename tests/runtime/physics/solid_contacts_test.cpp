@@ -1,4 +1,6 @@
 // Solid contacts: what blocks and pushes whom, and how bodies follow velocity and game code.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "physics_fixture.hpp"
@@ -120,6 +122,19 @@ TEST_F(SolidContacts, ABodyWithoutCollidersStillMovesByVelocity) {
     rb.velocity = {0, 0, 2};
     step(25);
     EXPECT_NEAR(o.position().z, 1.0f, 1e-4f);
+}
+
+TEST_F(SolidContacts, ABrokenPositionHoldsTheBodyUntilGameCodePlacesItAgain) {
+    box("Zone", {5, 0}, {2, 2}, true);
+    auto& avatar = body("Avatar", {0, 0}, false);
+    avatar.velocity = {1, 0, 0};
+    avatar.object().set_position({std::nanf(""), 0, 0});
+    step(3);
+    EXPECT_TRUE(take().empty());
+    avatar.object().set_position({5, 0, 0});
+    step();
+    EXPECT_EQ(take(), (Strings{"Zone:enter:Avatar", "Avatar:enter:Zone"}));
+    EXPECT_TRUE(std::isfinite(avatar.object().position().x));
 }
 
 }  // namespace
