@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -42,6 +43,22 @@ struct SequenceItem {
     double rendered = -1;  // the child's local time at its last render; -1 before its first
 };
 
+// What only some tweens need: callbacks, a getter and setter, a sequence's timeline. Kept out of line so
+// the records the frame loop walks stay small.
+struct TweenExtra {
+    std::function<glm::vec4()> get;
+    std::function<void(const glm::vec4&)> set;
+    std::function<void()> on_complete;
+    std::function<void()> on_update;
+
+    // Sequences.
+    std::vector<SequenceItem> items;  // ordered by start time, stable
+    double timeline = 0;              // one cycle's length
+    double last_placed = 0;           // where join places the next item
+    double cycle_time = -1;           // time within the current cycle at the last render; -1 before it began
+    int cycle = 0;
+};
+
 struct TweenData {
     std::uint32_t generation = 0;
     bool in_use = false;
@@ -54,38 +71,31 @@ struct TweenData {
     bool completed_once = false;
     bool error_logged = false;
     bool complete_requested = false;  // killed with completion while it was running its own step
-    int busy = 0;
+    std::uint8_t busy = 0;
+    LoopType loop_type{};
+    RotateMode rotate_mode{};
+    Ease ease = Ease::Default;
+    float overshoot = default_back_overshoot;
+    int loops = 1;
 
     Object* object = nullptr;
     LifeToken target_life;  // the object, or the owner of a custom value
     LifeToken link_life;
 
-    // Values: up to four floats; rotations also as quaternions.
-    int dims = 3;
-    glm::vec4 start{0}, end{0};
-    glm::quat q_start{1, 0, 0, 0}, q_end{1, 0, 0, 0};
-    glm::vec3 up{0, 1, 0};
-    RotateMode rotate_mode{};
-    std::function<glm::vec4()> get;
-    std::function<void(const glm::vec4&)> set;
-
     double duration = 0;
     double delay = 0;
     double elapsed = 0;  // top-level clock, delay included
-    Ease ease = Ease::Default;
-    float overshoot = default_back_overshoot;
-    int loops = 1;
-    LoopType loop_type{};
 
-    std::function<void()> on_complete;
-    std::function<void()> on_update;
+    // Values: up to four floats; rotations also as quaternions.
+    glm::vec4 start{0}, end{0};
+    glm::quat q_start{1, 0, 0, 0}, q_end{1, 0, 0, 0};
+    glm::vec3 up{0, 1, 0};
 
-    // Sequences.
-    std::vector<SequenceItem> items;  // ordered by start time, stable
-    double timeline = 0;              // one cycle's length
-    double last_placed = 0;           // where join places the next item
-    int cycle = 0;
-    double cycle_time = -1;  // time within the current cycle at the last render; -1 before it began
+    std::unique_ptr<TweenExtra> extra_;
+    TweenExtra& extra() {
+        if (!extra_) extra_ = std::make_unique<TweenExtra>();
+        return *extra_;
+    }
 };
 
 }  // namespace rt

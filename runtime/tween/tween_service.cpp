@@ -15,7 +15,7 @@ namespace {
 constexpr double forever = std::numeric_limits<double>::infinity();
 
 double cycle_length(const TweenData& t) {
-    return t.kind == TweenKind::Sequence ? t.timeline : t.duration;
+    return t.kind == TweenKind::Sequence ? t.extra_->timeline : t.duration;
 }
 
 // Endless loops inside a sequence count as one cycle.
@@ -155,15 +155,14 @@ Tween TweenService::look_at(Object& target, glm::vec3 point, double duration, gl
     return tw;
 }
 
-Tween TweenService::make_custom(const Lifetime* owner, int dims, std::function<glm::vec4()> get,
+Tween TweenService::make_custom(const Lifetime* owner, std::function<glm::vec4()> get,
                                 std::function<void(const glm::vec4&)> set, glm::vec4 to, double duration) {
     const std::uint32_t slot = allocate();
     TweenData& t = at(slot);
     t.channel = Channel::Custom;
     if (owner) t.target_life = owner->life();
-    t.dims = dims;
-    t.get = std::move(get);
-    t.set = std::move(set);
+    t.extra().get = std::move(get);
+    t.extra().set = std::move(set);
     t.end = to;
     t.duration = std::max(0.0, duration);
     return Tween(this, slot, t.generation);
@@ -172,28 +171,28 @@ Tween TweenService::make_custom(const Lifetime* owner, int dims, std::function<g
 Tween TweenService::to(const Lifetime* owner, std::function<float()> get, std::function<void(float)> set,
                        float to, double duration) {
     return make_custom(
-        owner, 1, [get = std::move(get)] { return glm::vec4(get(), 0, 0, 0); },
+        owner, [get = std::move(get)] { return glm::vec4(get(), 0, 0, 0); },
         [set = std::move(set)](const glm::vec4& v) { set(v.x); }, glm::vec4(to, 0, 0, 0), duration);
 }
 
 Tween TweenService::to(const Lifetime* owner, std::function<glm::vec2()> get,
                        std::function<void(glm::vec2)> set, glm::vec2 to, double duration) {
     return make_custom(
-        owner, 2, [get = std::move(get)] { return glm::vec4(get(), 0, 0); },
+        owner, [get = std::move(get)] { return glm::vec4(get(), 0, 0); },
         [set = std::move(set)](const glm::vec4& v) { set(glm::vec2(v)); }, glm::vec4(to, 0, 0), duration);
 }
 
 Tween TweenService::to(const Lifetime* owner, std::function<glm::vec3()> get,
                        std::function<void(glm::vec3)> set, glm::vec3 to, double duration) {
     return make_custom(
-        owner, 3, [get = std::move(get)] { return glm::vec4(get(), 0); },
+        owner, [get = std::move(get)] { return glm::vec4(get(), 0); },
         [set = std::move(set)](const glm::vec4& v) { set(glm::vec3(v)); }, glm::vec4(to, 0), duration);
 }
 
 Tween TweenService::to(const Lifetime* owner, std::function<Color()> get, std::function<void(Color)> set,
                        Color to, double duration) {
     return make_custom(
-        owner, 4,
+        owner,
         [get = std::move(get)] {
             const Color c = get();
             return glm::vec4(c.r, c.g, c.b, c.a);
@@ -207,8 +206,8 @@ Tween TweenService::to(const Lifetime* owner, std::function<Color()> get, std::f
 Tween TweenService::value(const Lifetime* owner, float from, float to, double duration,
                           std::function<void(float)> on_value) {
     Tween tw = make_custom(
-        owner, 1, nullptr, [fn = std::move(on_value)](const glm::vec4& v) { fn(v.x); },
-        glm::vec4(to, 0, 0, 0), duration);
+        owner, nullptr, [fn = std::move(on_value)](const glm::vec4& v) { fn(v.x); }, glm::vec4(to, 0, 0, 0),
+        duration);
     TweenData& t = at(tw.slot_);
     t.start = glm::vec4(from, 0, 0, 0);
     t.fixed_start = true;
@@ -219,6 +218,7 @@ Sequence TweenService::sequence(const Lifetime* owner) {
     const std::uint32_t slot = allocate();
     TweenData& t = at(slot);
     t.kind = TweenKind::Sequence;
+    t.extra();
     if (owner) t.target_life = owner->life();
     return Sequence(this, slot, t.generation);
 }
@@ -264,7 +264,7 @@ void TweenService::begin(TweenData& t) {
             t.q_end = look_rotation(glm::vec3(t.end) - o->position(), t.up, t.q_start);
             break;
         case Channel::Custom:
-            if (!t.fixed_start) t.start = t.get();
+            if (!t.fixed_start) t.start = t.extra_->get();
             break;
     }
 }
@@ -304,7 +304,7 @@ void TweenService::apply(TweenData& t, float e) {
             o->set_rotation(glm::slerp(t.q_start, t.q_end, e));
             break;
         case Channel::Custom:
-            t.set(v);
+            t.extra_->set(v);
             break;
     }
 }
@@ -322,35 +322,37 @@ bool TweenService::advance_to(std::uint32_t slot, double position) {
 
     // A sequence: finish the cycles that `position` has left behind, then render the current one.
     t.begun = true;
-    const double len = t.timeline;
+    TweenExtra& x = *t.extra_;
+    const double len = x.timeline;
     const CyclePoint p = locate(t, position);
     const bool yoyo = t.loop_type == LoopType::Yoyo;
-    if (p.cycle - t.cycle > 64) t.cycle = static_cast<int>(p.cycle - 2 - (p.cycle % 2));  // skip, keep parity
-    while (t.cycle < p.cycle && t.state != TweenState::Finished) {
-        const double cycle_end = (yoyo && t.cycle % 2 == 1) ? 0.0 : len;
-        render_sequence(slot, t.cycle_time, cycle_end);
-        ++t.cycle;
-        t.cycle_time = yoyo ? cycle_end : -1.0;
+    if (p.cycle - x.cycle > 64) x.cycle = static_cast<int>(p.cycle - 2 - (p.cycle % 2));  // skip, keep parity
+    while (x.cycle < p.cycle && t.state != TweenState::Finished) {
+        const double cycle_end = (yoyo && x.cycle % 2 == 1) ? 0.0 : len;
+        render_sequence(slot, x.cycle_time, cycle_end);
+        ++x.cycle;
+        x.cycle_time = yoyo ? cycle_end : -1.0;
     }
     if (t.state == TweenState::Finished) return true;
     const double local = p.fraction * len;
-    render_sequence(slot, t.cycle_time, local);
-    t.cycle_time = local;
+    render_sequence(slot, x.cycle_time, local);
+    x.cycle_time = local;
     return true;
 }
 
 void TweenService::render_sequence(std::uint32_t slot, double from, double to) {
     TweenData& s = at(slot);
-    const std::size_t n = s.items.size();
+    std::vector<SequenceItem>& items = s.extra_->items;
+    const std::size_t n = items.size();
     // Items not reached at `to` go back to their start first (latest first), then the reached ones render in
     // time order, so the item nearest to `to` writes last.
     for (std::size_t i = n; i-- > 0;) {
-        SequenceItem& item = s.items[i];
+        SequenceItem& item = items[i];
         if (item.at <= to) break;
         if (item.child != no_slot && item.rendered > 0) render_child(slot, i, 0.0);
     }
     for (std::size_t i = 0; i < n && s.state != TweenState::Finished; ++i) {
-        SequenceItem& item = s.items[i];
+        SequenceItem& item = items[i];
         if (item.at > to) break;
         if (item.child == no_slot) {
             if (to > from && item.at > from) run(s, item.callback, "callback");
@@ -362,7 +364,7 @@ void TweenService::render_sequence(std::uint32_t slot, double from, double to) {
 }
 
 void TweenService::render_child(std::uint32_t seq_slot, std::size_t index, double local) {
-    SequenceItem& item = at(seq_slot).items[index];
+    SequenceItem& item = at(seq_slot).extra_->items[index];
     item.rendered = local;
     const std::uint32_t slot = item.child;
     TweenData& c = at(slot);
@@ -377,10 +379,10 @@ void TweenService::render_child(std::uint32_t seq_slot, std::size_t index, doubl
         finish(c);
         return;
     }
-    run(c, c.on_update, "update callback");
+    run(c, &TweenExtra::on_update, "update callback");
     if (!c.completed_once && reached_end(c, position)) {
         c.completed_once = true;
-        run(c, c.on_complete, "completion callback");
+        run(c, &TweenExtra::on_complete, "completion callback");
     }
 }
 
@@ -408,12 +410,12 @@ void TweenService::update(double dt) {
             continue;
         }
         if (t.state == TweenState::Finished) continue;  // killed by one of its own callbacks
-        if (!t.complete_requested) run(t, t.on_update, "update callback");
+        if (!t.complete_requested) run(t, &TweenExtra::on_update, "update callback");
         if (t.complete_requested) {
             complete(slot);
         } else if (t.state != TweenState::Finished && reached_end(t, position)) {
             finish(t);
-            run(t, t.on_complete, "completion callback");
+            run(t, &TweenExtra::on_complete, "completion callback");
         }
     }
     compact();
@@ -449,10 +451,10 @@ void TweenService::complete(std::uint32_t slot) {
     --t.busy;
     finish(t);
     if (!alive) return;
-    run(t, t.on_update, "update callback");
+    run(t, &TweenExtra::on_update, "update callback");
     if (!t.completed_once) {
         t.completed_once = true;
-        run(t, t.on_complete, "completion callback");
+        run(t, &TweenExtra::on_complete, "completion callback");
     }
 }
 
@@ -479,6 +481,10 @@ std::size_t TweenService::active_count() const {
     return count;
 }
 
+void TweenService::run(TweenData& t, std::function<void()> TweenExtra::*slot, const char* what) {
+    if (t.extra_) run(t, (*t.extra_).*slot, what);
+}
+
 void TweenService::run(TweenData& t, const std::function<void()>& fn, const char* what) {
     if (!fn) return;
     try {
@@ -494,8 +500,9 @@ void TweenService::run(TweenData& t, const std::function<void()>& fn, const char
 
 void TweenService::release(std::uint32_t slot) {
     TweenData& t = at(slot);
-    for (const SequenceItem& item : t.items)
-        if (item.child != no_slot) release(item.child);
+    if (t.extra_)
+        for (const SequenceItem& item : t.extra_->items)
+            if (item.child != no_slot) release(item.child);
     const std::uint32_t generation = t.generation + 1;
     t = TweenData{};
     t.generation = generation;

@@ -80,7 +80,7 @@ class TweenService : public Service {
 
     std::uint32_t allocate();
     Tween make_object_tween(Object& target, Channel channel, glm::vec4 to, double duration);
-    Tween make_custom(const Lifetime* owner, int dims, std::function<glm::vec4()> get,
+    Tween make_custom(const Lifetime* owner, std::function<glm::vec4()> get,
                       std::function<void(const glm::vec4&)> set, glm::vec4 to, double duration);
     TweenData& at(std::uint32_t slot) { return slots_[slot]; }
     TweenData* find(std::uint32_t slot, std::uint32_t generation);
@@ -97,6 +97,7 @@ class TweenService : public Service {
     void complete(std::uint32_t slot);
     void finish(TweenData& t) { t.state = TweenState::Finished; }
     void run(TweenData& t, const std::function<void()>& fn, const char* what);
+    void run(TweenData& t, std::function<void()> TweenExtra::*callback, const char* what);
     void release(std::uint32_t slot);
     void compact();
 
