@@ -17,14 +17,6 @@ glm::vec2 canvas_size_of(const Object& o) {
     return o.world().service<UiService>().canvas_size();
 }
 
-RectPlacement root_placement(glm::vec2 size) {
-    RectPlacement p;
-    p.to_canvas[2] = glm::vec3(size * 0.5f, 1.0f);
-    p.min = -size * 0.5f;
-    p.max = size * 0.5f;
-    return p;
-}
-
 // Rotation and scale of the object's own transform, seen on the screen plane.
 glm::mat3 local_linear(const Object& o) {
     const glm::mat3 r = glm::mat3_cast(o.local_rotation());
@@ -41,15 +33,17 @@ glm::vec2 to_top_left(glm::vec2 canvas_point, float canvas_height) {
 
 }  // namespace
 
-RectPlacement placement_of(const Object& object) {
-    const Object* parent = object.parent();
-    const bool root_canvas = object.get_component<Canvas>() && (!parent || !canvas_of(*parent));
-    if (!parent || root_canvas) return root_placement(canvas_size_of(object));
+RectPlacement screen_placement(glm::vec2 size) {
+    RectPlacement p;
+    p.to_canvas[2] = glm::vec3(size * 0.5f, 1.0f);
+    p.min = -size * 0.5f;
+    p.max = size * 0.5f;
+    return p;
+}
 
-    RectPlacement p = placement_of(*parent);
+RectPlacement child_placement(const RectPlacement& p, const Object& object) {
     const auto* rect = object.get_component<RectTransform>();
     if (!rect) return p;
-
     const glm::vec2 parent_size = p.max - p.min;
     const glm::vec2 lo = p.min + rect->anchor_min * parent_size;
     const glm::vec2 hi = p.min + rect->anchor_max * parent_size;
@@ -65,24 +59,35 @@ RectPlacement placement_of(const Object& object) {
     return out;
 }
 
-std::array<glm::vec2, 4> world_corners_of(const Object& object) {
-    const RectPlacement p = placement_of(object);
-    const float h = canvas_size_of(object).y;
+RectPlacement placement_of(const Object& object) {
+    const Object* parent = object.parent();
+    const bool root_canvas = object.get_component<Canvas>() && (!parent || !canvas_of(*parent));
+    if (!parent || root_canvas) return screen_placement(canvas_size_of(object));
+    return child_placement(placement_of(*parent), object);
+}
+
+std::array<glm::vec2, 4> corners_of(const RectPlacement& p, float h) {
     auto at = [&](float x, float y) {
         return to_top_left(glm::vec2(p.to_canvas * glm::vec3(x, y, 1.0f)), h);
     };
     return {at(p.min.x, p.min.y), at(p.min.x, p.max.y), at(p.max.x, p.max.y), at(p.max.x, p.min.y)};
 }
 
-bool placement_contains(const Object& object, glm::vec2 point) {
-    const RectPlacement p = placement_of(object);
+std::array<glm::vec2, 4> world_corners_of(const Object& object) {
+    return corners_of(placement_of(object), canvas_size_of(object).y);
+}
+
+bool placement_contains(const RectPlacement& p, float h, glm::vec2 point) {
     // A rectangle scaled to nothing covers nothing.
     if (std::abs(glm::determinant(p.to_canvas)) < 1e-9f) return false;
-    const glm::vec2 up = to_top_left(point, canvas_size_of(object).y);
-    const glm::vec2 local = glm::vec2(glm::inverse(p.to_canvas) * glm::vec3(up, 1.0f));
+    const glm::vec2 local = glm::vec2(glm::inverse(p.to_canvas) * glm::vec3(to_top_left(point, h), 1.0f));
     const float eps = 1e-3f;
     return local.x >= p.min.x - eps && local.x <= p.max.x + eps && local.y >= p.min.y - eps &&
            local.y <= p.max.y + eps;
+}
+
+bool placement_contains(const Object& object, glm::vec2 point) {
+    return placement_contains(placement_of(object), canvas_size_of(object).y, point);
 }
 
 glm::vec3 RectTransform::scale() const {

@@ -72,8 +72,14 @@ class RectTransform : public Component {
 // Placement of any object below a canvas. A root canvas fills the screen; an object without a
 // RectTransform shares its parent's rectangle; an object outside every canvas is placed as a root canvas.
 RectPlacement placement_of(const Object& object);
-ScreenRect bounds_of(const std::array<glm::vec2, 4>& corners);
 std::array<glm::vec2, 4> world_corners_of(const Object& object);
 bool placement_contains(const Object& object, glm::vec2 point);
+ScreenRect bounds_of(const std::array<glm::vec2, 4>& corners);
+
+// The same, one level at a time, for walks down a tree (canvas_height converts to origin top left).
+RectPlacement screen_placement(glm::vec2 canvas_size);
+RectPlacement child_placement(const RectPlacement& parent, const Object& child);
+std::array<glm::vec2, 4> corners_of(const RectPlacement& p, float canvas_height);
+bool placement_contains(const RectPlacement& p, float canvas_height, glm::vec2 point);
 
 }  // namespace rt

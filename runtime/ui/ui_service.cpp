@@ -23,30 +23,36 @@ std::vector<std::size_t> hierarchy_path(const Object& o) {
     return path;
 }
 
-GroupState apply_groups(const Object& o, GroupState inherited) {
-    GroupState s = inherited;
-    for (auto* g : o.get_components<FadeGroup>()) {
-        if (!g->enabled()) continue;
-        if (g->ignore_parent_groups) s = GroupState{};
+// One pass over the object's components: its enabled groups, combined with those above unless one of
+// them ignores its parents.
+GroupState apply_groups(const Object& o, const GroupState& inherited) {
+    GroupState own;
+    bool ignore = false;
+    for (auto& c : o.components()) {
+        auto* g = dynamic_cast<FadeGroup*>(c.get());
+        if (!g || !g->alive() || !g->enabled()) continue;
+        own.alpha *= g->alpha();
+        own.interactable = own.interactable && g->interactable;
+        own.blocks_raycasts = own.blocks_raycasts && g->blocks_raycasts;
+        ignore = ignore || g->ignore_parent_groups;
     }
-    for (auto* g : o.get_components<FadeGroup>()) {
-        if (!g->enabled()) continue;
-        s.alpha *= g->alpha();
-        s.interactable = s.interactable && g->interactable;
-        s.blocks_raycasts = s.blocks_raycasts && g->blocks_raycasts;
-    }
-    return s;
+    if (ignore) return own;
+    return {inherited.alpha * own.alpha, inherited.interactable && own.interactable,
+            inherited.blocks_raycasts && own.blocks_raycasts};
 }
 
-void collect(const Object& o, GroupState inherited, std::vector<UiItem>& out) {
+void collect(const Object& o, const RectPlacement& p, const GroupState& inherited, float canvas_height,
+             std::vector<UiItem>& out) {
     const GroupState s = apply_groups(o, inherited);
     for (auto& c : o.components()) {
         if (!c->alive() || !c->enabled()) continue;
         if (dynamic_cast<Graphic*>(c.get()) || dynamic_cast<ProgressBar*>(c.get()))
-            out.push_back({c.get(), s.alpha, s.blocks_raycasts, s.interactable});
+            out.push_back(
+                {c.get(), s.alpha, s.blocks_raycasts, s.interactable, p, corners_of(p, canvas_height)});
     }
     for (auto& child : o.children())
-        if (child->alive() && child->active_in_hierarchy()) collect(*child, s, out);
+        if (child->alive() && child->active_in_hierarchy())
+            collect(*child, child_placement(p, *child), s, canvas_height, out);
 }
 
 bool has_handler(const Object& o) {
@@ -134,21 +140,24 @@ std::vector<Canvas*> UiService::root_canvases() const {
 
 std::vector<UiItem> UiService::draw_list() const {
     std::vector<UiItem> out;
+    const glm::vec2 size = canvas_size();
+    const RectPlacement screen = screen_placement(size);
     for (Canvas* c : root_canvases()) {
         // Groups above the canvas still count.
         GroupState above;
         if (const Object* parent = c->object().parent()) above = group_state(*parent);
-        collect(c->object(), above, out);
+        collect(c->object(), screen, above, size.y, out);
     }
     return out;
 }
 
 Graphic* UiService::raycast(glm::vec2 point) const {
     const auto items = draw_list();
+    const float height = canvas_size().y;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* g = dynamic_cast<Graphic*>(it->component);
         if (!g || !g->raycast_target || !it->blocks_raycasts) continue;
-        if (placement_contains(g->object(), point)) return g;
+        if (placement_contains(it->placement, height, point)) return g;
     }
     return nullptr;
 }

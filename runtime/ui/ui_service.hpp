@@ -8,6 +8,7 @@
 // Pointer positions fed to rt::Input are canvas units with the origin top left (screen_to_canvas).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "runtime/core/ref.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/ui/pointer.hpp"
+#include "runtime/ui/rect_transform.hpp"
 
 namespace rt {
 
@@ -30,6 +32,8 @@ struct UiItem {
     float alpha = 1.0f;              // product of the fade groups above it (the graphic's own colour apart)
     bool blocks_raycasts = true;
     bool interactable = true;
+    RectPlacement placement;
+    std::array<glm::vec2, 4> corners{};  // as RectTransform::world_corners
 };
 
 struct PressResult {

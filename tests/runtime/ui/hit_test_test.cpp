@@ -2,6 +2,7 @@
 // order), invisible press areas, labels letting presses through, fade groups that block nothing.
 #include <gtest/gtest.h>
 
+#include "runtime/reflect/values.hpp"
 #include "runtime/ui/button.hpp"
 #include "runtime/ui/fade_group.hpp"
 #include "runtime/ui/image.hpp"
@@ -190,6 +191,39 @@ TEST_F(HitTesting, APointerPressReleaseAndClickReachTheTarget) {
     EXPECT_FALSE(miss);
     EXPECT_EQ(miss.reason, "nothing takes presses at (50, 1900)");
     expect_no_errors();
+}
+
+}  // namespace
+
+namespace {
+
+// Press areas declared by other folders take the shared graphic fields by inheriting "Graphic".
+struct ContentPressArea : rt::Graphic {
+    bool draws() const override { return false; }
+};
+
+class ContentPressAreas : public ui_tests::UiTest {};
+
+TEST_F(ContentPressAreas, InheritTheGraphicFieldsAndTakePresses) {
+    rt::registry().add<ContentPressArea>("ContentPressArea").inherit("Graphic");
+    rt::registry().add<Recorder>("PressRecorder");
+    world->set_build_scenes({"main"});
+    write_content("scenes/main", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+        "children": [{"name": "InputArea", "components": [
+            {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+            {"type": "ContentPressArea", "color": "#FFFFFF00", "raycast_target": true},
+            {"type": "PressRecorder"}]}]}]})");
+    world->load_scene(0);
+    auto* area = world->find("InputArea")->get_component<ContentPressArea>();
+    EXPECT_EQ(area->color, (rt::Color{1, 1, 1, 0}));
+    EXPECT_EQ(ui().hit_test({10, 10}), &area->object());
+    // Listed for the renderer, which skips what draws nothing.
+    const auto items = ui().draw_list();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FALSE(static_cast<rt::Graphic*>(items[0].component)->draws());
+    // The Graphic base alone is not a component content can add.
+    write_content("scenes/main", R"({"objects": [{"name": "A", "components": [{"type": "Graphic"}]}]})");
+    EXPECT_THROW(world->load_scene(0), rt::ContentError);
 }
 
 }  // namespace
