@@ -1,0 +1,96 @@
+#include "frame/game_panel.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "frame/game_manager.hpp"
+#include "frame/require.hpp"
+#include "frame/ui_manager.hpp"
+#include "runtime/core/object.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "runtime/tween/tween_service.hpp"
+#include "runtime/ui/button.hpp"
+#include "runtime/ui/rect_transform.hpp"
+#include "runtime/ui/text.hpp"
+
+namespace QelTemplate {
+
+namespace {
+constexpr float punch_scale = 1.2f;
+}
+
+rt::Text& GamePanel::moneyText() const {
+    rt::Object& coin = require(coinPanelRect, "GamePanel.coinPanelRect").object();
+    rt::Object& holder = require(coin.child(0), "the coin display's first child");
+    return require(require(holder.child(0), "the first child of the coin display's first child")
+                       .get_component<rt::Text>(),
+                   "the money Text");
+}
+
+rt::Button& GamePanel::restartButton() const {
+    return require(require(restartButtonRect, "GamePanel.restartButtonRect").get_component<rt::Button>(),
+                   "the restart Button");
+}
+
+void GamePanel::start() {
+    rt::Ref<GamePanel> self(this);
+    restartButton().add_listener([self] {
+        if (self) self->OnClickRestartButton();
+    });
+    moneyText().text = "0";
+    const int stored = world().service<rt::SettingsStore>().get_int("Money", 0);
+    require(require(UIManager::instance, "UIManager").gamePanel, "UIManager.gamePanel")
+        .SetMoney(static_cast<float>(stored), 1.0f);
+}
+
+std::optional<int> GamePanel::parse_money(std::string_view text) {
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    int value = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string GamePanel::money_text(float value) {
+    // Truncation toward zero; -0.5 shows "0", not "-0". Clamped so that no float is out of range.
+    const double t = std::trunc(static_cast<double>(value));
+    if (std::isnan(t)) return "0";
+    return std::to_string(static_cast<long long>(std::clamp(t, -9.2e18, 9.2e18)));
+}
+
+void GamePanel::SetMoney(float to, float duration) {
+    auto& tweens = world().service<rt::TweenService>();
+    // The text keeps the last number the old count showed; its completion (the old target) never shows.
+    if (tween.is_active()) tween.kill(false);
+
+    // Not kept: a later call does not stop it.
+    rt::Object& coin = require(coinPanelRect, "GamePanel.coinPanelRect").object();
+    tweens.scale(coin, punch_scale, duration * 0.5f).ease(rt::Ease::Linear).loops(2, rt::LoopType::Yoyo);
+
+    rt::Text& text = moneyText();
+    // The scene's label should hold a decimal integer; if it does not, count from 0.
+    const float from = static_cast<float>(parse_money(text.text).value_or(0));
+    rt::Ref<rt::Text> label(text);
+    tween = tweens
+                .value(&text, from, to, duration,
+                       [label](float v) {
+                           if (label) label->text = money_text(v);
+                       })
+                .on_complete([label, to] {
+                    if (label) label->text = money_text(to);
+                });
+}
+
+void GamePanel::AddMoney(int amount) {
+    inGameCurrency = parse_money(moneyText().text).value_or(0);
+    SetMoney(static_cast<float>(inGameCurrency + amount), 0.3f);
+}
+
+void GamePanel::OnClickRestartButton() {
+    require(GameManager::instance, "GameManager").RestartScene();
+}
+
+}  // namespace QelTemplate

@@ -1,0 +1,46 @@
+#include "frame/sound_manager.hpp"
+
+#include <memory>
+
+#include "frame/data_manager.hpp"
+#include "frame/require.hpp"
+#include "frame/singleton.hpp"
+#include "runtime/audio/audio_source.hpp"
+#include "runtime/core/object.hpp"
+
+namespace QelTemplate {
+
+rt::Ref<SoundManager> SoundManager::instance;
+
+void SoundManager::awake() {
+    if (register_persistent(*this)) Construct();
+}
+
+void SoundManager::Construct() {
+    for (Sound& sound : sounds) {
+        // Set up before it is added, so that an autoPlay source starts as soon as it is enabled.
+        auto source = std::make_unique<rt::AudioSource>();
+        source->clip = sound.clip;
+        source->volume = sound.volume;
+        source->pitch = sound.pitch;
+        source->loop = sound.loop;
+        source->play_on_awake = sound.autoPlay;
+        sound.source = static_cast<rt::AudioSource*>(&object().add_component(std::move(source)));
+    }
+    AllSound(!require(DataManager::instance, "DataManager").sound);
+}
+
+void SoundManager::Play(const std::string& name) {
+    for (Sound& sound : sounds)
+        if (sound.name == name) {
+            if (sound.source) sound.source->play();
+            return;
+        }
+}
+
+void SoundManager::AllSound(bool mute) {
+    for (Sound& sound : sounds)
+        if (sound.source) sound.source->volume = mute ? 0.0f : sound.volume;
+}
+
+}  // namespace QelTemplate
