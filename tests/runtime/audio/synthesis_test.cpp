@@ -53,6 +53,15 @@ INSTANTIATE_TEST_SUITE_P(Content, ShippedSound,
                                            Shipped{"music", 6.4, 6.4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Synthesis, TheMusicLoopJoinsWithoutAClick) {
+    rt::World world;
+    const auto clip = world.service<rt::AudioService>().clip("sounds/music");
+    const auto& s = clip->samples;
+    const long edge = rate / 500;  // 2 ms
+    EXPECT_LT(std::abs(s.front()), 0.01f);
+    EXPECT_LT(rms({s.end() - edge, s.end()}), 0.01);
+}
+
 TEST(Synthesis, LengthFollowsSegmentsTracksAndAnExplicitLength) {
     struct Case {
         const char* json;
