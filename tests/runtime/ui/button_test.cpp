@@ -110,6 +110,20 @@ TEST_F(Buttons, AFailingListenerIsLoggedAndTheOthersStillRun) {
         << world->log().entries().back().text;
 }
 
+TEST_F(Buttons, AReloadedSceneIsPressedAfreshAndTheStickHoldSurvives) {
+    write_content("scenes/main", scene(R"([{"target": "@target", "method": "Bump"}])"));
+    world->load_scene(0);
+    ui().set_stick_override(0, 1);
+    frames(1);
+    world->reload_scene();
+    frames(1);
+    EXPECT_EQ(ui().draw_list().size(), 1u);
+    pointer_tap({540, 960}, {540, 960});
+    EXPECT_EQ(counter().bumps, 1);
+    EXPECT_EQ(ui().stick_override(), glm::vec2(0, 1));
+    expect_no_errors();
+}
+
 TEST_F(Buttons, BadBindingsAreContentErrorsWithTheirPlace) {
     struct Case {
         std::string listeners;
