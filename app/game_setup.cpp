@@ -2,7 +2,17 @@
 
 #include <iostream>
 
+#include "app/headless_runner.hpp"
 #include "frame/frame_registration.hpp"
+#include "runtime/store/settings_store.hpp"
+#if __has_include("app/content_check.hpp")
+#include "app/content_check.hpp"
+#define GF_HAS_CONTENT_CHECK 1
+#endif
+#if __has_include("app/window_app.hpp")
+#include "app/window_app.hpp"
+#define GF_HAS_WINDOW 1
+#endif
 #include "runtime/content/resources.hpp"
 #include "runtime/reflect/registry.hpp"
 
@@ -104,23 +114,48 @@ std::unique_ptr<rt::World> make_world(const Options& options) {
     auto world = std::make_unique<rt::World>();
     if (!options.content_dir.empty()) world->resources().set_root(options.content_dir);
     world->random().reseed(options.seed);
+    world->log().sink = [](const rt::LogEntry& e) {
+        if (e.level != rt::LogLevel::Info) std::cerr << e.text << "\n";
+    };
+    return world;
+}
+
+std::unique_ptr<rt::World> start_game(const Options& options, std::string& error) {
+    auto world = make_world(options);
+    try {
+        const auto path = options.store_path.empty() ? rt::default_store_path() : std::filesystem::path(options.store_path);
+        const std::string note = world->service<rt::SettingsStore>().open(path);
+        if (!note.empty()) std::cerr << "gymfloor: " << note << "\n";
+    } catch (const std::exception& e) {
+        error = std::string("store: ") + e.what();
+        return nullptr;
+    }
+    try {
+        world->load_scene(0);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
     return world;
 }
 
 int run_game(const Options& options) {
-    auto world = make_world(options);
-    world->log().sink = [](const rt::LogEntry& e) {
-        if (e.level != rt::LogLevel::Info) std::cerr << e.text << "\n";
-    };
-    try {
-        world->load_scene(0);
-    } catch (const std::exception& e) {
-        std::cerr << "gymfloor: " << e.what() << "\n";
+    if (options.check_content) {
+#ifdef GF_HAS_CONTENT_CHECK
+        auto world = make_world(options);
+        return check_content(*world, std::cout);
+#else
+        std::cerr << "gymfloor: the content check is not built\n";
         return 1;
+#endif
     }
-    const double dt = 1.0 / options.fps;
-    world->run_for(options.seconds, dt);
-    return world->log().error_count() == 0 ? 0 : 1;
+    if (options.headless) return run_headless(options);
+#ifdef GF_HAS_WINDOW
+    return run_window(options);
+#else
+    std::cerr << "gymfloor: this build has no window; run with --headless\n";
+    return 1;
+#endif
 }
 
 }  // namespace gymfloor

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/cli.hpp"
 #include "runtime/core/world.hpp"
@@ -11,8 +12,12 @@ namespace gymfloor {
 // Adds every component type of the runtime and the game to the registry (idempotent).
 void register_all_types();
 
-// A world with the content folder and build list of the options, seeded; no scene loaded yet.
+// A world with the content folder of the options, seeded, with an in-memory store; no scene loaded.
 std::unique_ptr<rt::World> make_world(const Options& options);
+
+// make_world, then the store file of the options (or the user's), then the first scene. On failure returns
+// null and says why in `error`; saved data is never touched by a failure.
+std::unique_ptr<rt::World> start_game(const Options& options, std::string& error);
 
 // Runs the mode the options ask for; returns the process exit status.
 int run_game(const Options& options);

@@ -1,0 +1,238 @@
+#include "app/automation.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "app/state_dump.hpp"
+#include "runtime/physics/collider.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "runtime/ui/ui_service.hpp"
+
+namespace gymfloor {
+
+namespace {
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) out.push_back(word);
+    return out;
+}
+
+bool to_double(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool to_ll(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+struct Failure {
+    std::string reason;
+};
+
+// The avatar is inside an object's volume when its floor position lies in one of the object's colliders.
+bool inside_volume(const rt::Object& target, glm::vec3 p) {
+    for (auto* c : target.get_components<rt::Collider>()) {
+        if (!c->enabled()) continue;
+        const glm::vec4 b = c->world_bounds_xz();
+        if (p.x >= b.x && p.x <= b.z && p.z >= b.y && p.z <= b.w) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Automation::Automation(rt::World& world, const Options& options)
+    : world_(world), options_(options), frame_dt_(1.0 / options.fps) {}
+
+rt::Object* Automation::avatar() const { return world_.find_with_tag("Player"); }
+
+void Automation::advance_frames(long long n) {
+    for (long long i = 0; i < n && !quit_; ++i) world_.step_frame(frame_dt_);
+}
+
+std::string Automation::execute(const std::string& raw, int line_number) {
+    last_failed_ = false;
+    const auto args = split(raw);
+    if (args.empty() || args[0][0] == '#') return "";
+    const std::string& cmd = args[0];
+    auto need = [&](std::size_t lo, std::size_t hi, const char* form) {
+        if (args.size() < lo + 1 || args.size() > hi + 1) throw Failure{"usage: " + std::string(form)};
+    };
+    try {
+        if (cmd == "run") {
+            need(1, 1, "run SECONDS");
+            double s;
+            if (!to_double(args[1], s) || s < 0) throw Failure{"run: expected a non-negative number of seconds"};
+            advance_frames(std::llround(s / frame_dt_));
+            return "ok";
+        }
+        if (cmd == "frames") {
+            need(1, 1, "frames N");
+            long long n;
+            if (!to_ll(args[1], n) || n < 0) throw Failure{"frames: expected a non-negative integer"};
+            advance_frames(n);
+            return "ok";
+        }
+        if (cmd == "fps") {
+            need(1, 1, "fps F");
+            double f;
+            if (!to_double(args[1], f) || f < 1 || f > 1000) throw Failure{"fps: expected a number from 1 to 1000"};
+            frame_dt_ = 1.0 / f;
+            return "ok";
+        }
+        if (cmd == "stick") {
+            need(2, 2, "stick H V");
+            double h, v;
+            if (!to_double(args[1], h) || !to_double(args[2], v) || std::fabs(h) > 1 || std::fabs(v) > 1)
+                throw Failure{"stick: expected two numbers in [-1, 1]"};
+            auto& ui = world_.service<rt::UiService>();
+            if (h == 0 && v == 0)
+                ui.clear_stick_override();
+            else
+                ui.set_stick_override(static_cast<float>(h), static_cast<float>(v));
+            return "ok";
+        }
+        if (cmd == "goto") {
+            need(1, 1, "goto NAME");
+            rt::Object* target = world_.find(args[1]);
+            if (!target) throw Failure{"no active object named '" + args[1] + "'"};
+            rt::Object* player = avatar();
+            if (!player) throw Failure{"the scene has no avatar (tag \"Player\")"};
+            const glm::vec3 p = target->position();
+            player->set_position({p.x, player->position().y, p.z});
+            return "ok";
+        }
+        if (cmd == "walk") return cmd_walk(args);
+        if (cmd == "press") {
+            need(1, 1, "press NAME");
+            return cmd_press(args[1]);
+        }
+        if (cmd == "tap") {
+            need(2, 2, "tap X Y");
+            double x, y;
+            if (!to_double(args[1], x) || !to_double(args[2], y) || x < 0 || y < 0 || x > 1080 || y > 1920)
+                throw Failure{"tap: expected X in [0, 1080] and Y in [0, 1920]"};
+            world_.service<rt::UiService>().tap({static_cast<float>(x), static_cast<float>(y)});
+            return "ok";
+        }
+        if (cmd == "key") {
+            need(1, 1, "key K");
+            world_.input().queue_key_down(args[1]);
+            return "ok";
+        }
+        if (cmd == "store") {
+            if (args.size() < 3) throw Failure{"usage: store get KEY | store set KEY V"};
+            auto& store = world_.service<rt::SettingsStore>();
+            if (args[1] == "get") {
+                need(2, 2, "store get KEY");
+                return store.has(args[2]) ? std::to_string(store.get_int(args[2])) : "missing";
+            }
+            if (args[1] == "set") {
+                need(3, 3, "store set KEY V");
+                long long v;
+                if (!to_ll(args[3], v) || v < INT32_MIN || v > INT32_MAX)
+                    throw Failure{"store set: expected a 32-bit integer value"};
+                store.set_int(args[2], static_cast<int>(v));
+                return "ok";
+            }
+            throw Failure{"usage: store get KEY | store set KEY V"};
+        }
+        if (cmd == "restart") {
+            need(0, 0, "restart");
+            world_.reload_scene();
+            return "ok";
+        }
+        if (cmd == "state") {
+            need(0, 0, "state");
+            return dump_state(world_);
+        }
+        if (cmd == "screenshot") {
+            need(1, 1, "screenshot FILE");
+            if (!screenshot) throw Failure{"screenshot: no renderer runs in a headless run"};
+            std::string error;
+            if (!screenshot(args[1], error)) throw Failure{"screenshot: " + error};
+            return "ok";
+        }
+        if (cmd == "quit") {
+            need(0, 0, "quit");
+            quit_ = true;
+            return "ok";
+        }
+        throw Failure{"unknown command '" + cmd + "'"};
+    } catch (const Failure& f) {
+        last_failed_ = true;
+        return "error: line " + std::to_string(line_number) + ": " + f.reason;
+    } catch (const std::exception& e) {
+        last_failed_ = true;
+        return "error: line " + std::to_string(line_number) + ": " + e.what();
+    }
+}
+
+std::string Automation::cmd_walk(const std::vector<std::string>& args) {
+    if (args.size() < 2 || args.size() > 3) throw Failure{"usage: walk NAME [SECONDS]"};
+    double limit = 30;
+    if (args.size() == 3 && (!to_double(args[2], limit) || limit < 0))
+        throw Failure{"walk: expected a non-negative number of seconds"};
+    rt::Ref<rt::Object> target = world_.find(args[1]);
+    if (!target) throw Failure{"no active object named '" + args[1] + "'"};
+    auto& ui = world_.service<rt::UiService>();
+    const auto held = ui.stick_override();
+    const long long max_frames = std::llround(limit / frame_dt_);
+    bool reached = false;
+    for (long long i = 0; i <= max_frames && !quit_; ++i) {
+        rt::Object* player = avatar();
+        if (!player || !target) break;
+        const glm::vec3 p = player->position();
+        if (inside_volume(*target, p)) {
+            reached = true;
+            break;
+        }
+        if (i == max_frames) break;
+        // Joystick right moves toward -x and up toward -z.
+        glm::vec2 d(target->position().x - p.x, target->position().z - p.z);
+        const float len = glm::length(d);
+        if (len > 1e-4f) d /= len;
+        ui.set_stick_override(-d.x, -d.y);
+        world_.step_frame(frame_dt_);
+    }
+    if (held)
+        ui.set_stick_override(held->x, held->y);
+    else
+        ui.clear_stick_override();
+    if (!reached) return "timeout";
+    return "ok";
+}
+
+std::string Automation::cmd_press(const std::string& name) {
+    // The first active object of that name that is shown and takes presses.
+    std::string reason;
+    for (rt::Object* o : world_.find_all(name, false)) {
+        const rt::PressResult result = world_.service<rt::UiService>().press(*o);
+        if (result) return "ok";
+        if (reason.empty()) reason = result.reason;
+    }
+    if (reason.empty()) throw Failure{"no active object named '" + name + "'"};
+    throw Failure{"press " + name + ": " + reason};
+}
+
+int Automation::run_script(std::istream& in, std::ostream& out, bool strict) {
+    std::string line;
+    int number = 0;
+    while (!quit_ && std::getline(in, line)) {
+        ++number;
+        const std::string answer = execute(line, number);
+        if (answer.empty()) continue;
+        out << answer << "\n";
+        out.flush();
+        if (last_failed_ && strict) return 1;
+    }
+    return 0;
+}
+
+}  // namespace gymfloor

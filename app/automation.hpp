@@ -1,0 +1,48 @@
+// The automation surface: one command a line, one answer line each, so that tests and outside tools can
+// drive the real game headless. Commands and state fields are a public interface: add, never rename.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/cli.hpp"
+#include "runtime/core/world.hpp"
+
+namespace gymfloor {
+
+class Automation {
+public:
+    Automation(rt::World& world, const Options& options);
+
+    // Runs one line; returns the answer line ("ok", a value, a JSON state, or "error: line N: ...").
+    // Blank lines and comments return an empty string and print nothing.
+    std::string execute(const std::string& line, int line_number);
+    bool quit_requested() const { return quit_; }
+    bool last_failed() const { return last_failed_; }
+
+    // Reads commands until the end of input or quit; answers are flushed line by line.
+    // Returns the exit status: 0, or 1 when strict and a command failed.
+    int run_script(std::istream& in, std::ostream& out, bool strict);
+
+    double frame_dt() const { return frame_dt_; }
+    void advance_frames(long long n);
+
+    // Renders the current view into a PNG; set by the window app where a renderer runs.
+    std::function<bool(const std::string& file, std::string& error)> screenshot;
+
+private:
+    std::string cmd_walk(const std::vector<std::string>& args);
+    std::string cmd_press(const std::string& name);
+    rt::Object* avatar() const;
+
+    rt::World& world_;
+    Options options_;
+    double frame_dt_;
+    bool quit_ = false;
+    bool last_failed_ = false;
+};
+
+}  // namespace gymfloor

@@ -1,0 +1,36 @@
+#include "app/headless_runner.hpp"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/automation.hpp"
+#include "app/game_setup.hpp"
+#include "app/state_dump.hpp"
+
+namespace gymfloor {
+
+int run_headless(const Options& options) {
+    std::unique_ptr<rt::World> world;
+    std::string error;
+    if (!(world = start_game(options, error))) {
+        std::cerr << "gymfloor: " << error << "\n";
+        return 1;
+    }
+    track_customers(*world);
+    const double frame_dt = 1.0 / options.fps;
+    if (options.script.empty()) {
+        std::cout << "gymfloor: headless demo for " << options.seconds << " s (seed " << options.seed << ")\n";
+        run_demo_tour(*world, options.seconds, frame_dt, std::cout);
+        return world->log().error_count() == 0 ? 0 : 1;
+    }
+    Automation automation(*world, options);
+    if (options.script == "-") return automation.run_script(std::cin, std::cout, options.strict);
+    std::ifstream in(options.script);
+    if (!in) {
+        std::cerr << "gymfloor: --script: cannot read '" << options.script << "'\n";
+        return 2;
+    }
+    return automation.run_script(in, std::cout, options.strict);
+}
+
+}  // namespace gymfloor

@@ -1,0 +1,328 @@
+#include "app/state_dump.hpp"
+
+#include <cmath>
+#include <map>
+
+#include "customers/active_boy_controller.hpp"
+#include "customers/door_controller.hpp"
+#include "customers/drink_targets.hpp"
+#include "customers/soyunma_odasi_transform.hpp"
+#include "customers/turnike_controller.hpp"
+#include "customers/tutorial_manager.hpp"
+#include "frame/end_panel.hpp"
+#include "frame/game_panel.hpp"
+#include "frame/main_panel.hpp"
+#include "frame/tutorial_panel.hpp"
+#include "frame/ui_manager.hpp"
+#include "player/biriken_para_script.hpp"
+#include "player/buy_controller.hpp"
+#include "player/gym_aletleri.hpp"
+#include "player/kamera_konum.hpp"
+#include "player/player_controller.hpp"
+#include "runtime/fx/fx_service.hpp"
+#include "runtime/nav/nav_agent.hpp"
+#include "runtime/physics/collider.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "runtime/ui/fade_group.hpp"
+#include "runtime/ui/progress_bar.hpp"
+#include "runtime/ui/text.hpp"
+#include "stations/girl_customer_controller.hpp"
+#include "stations/station_families.hpp"
+#include "stations/station_record.hpp"
+#include "stations/dolu_controller.hpp"
+#include "stations/training_models.hpp"
+
+namespace gymfloor {
+
+using nlohmann::json;
+
+namespace {
+
+// Three decimals keep the line short and free of float noise; the run is deterministic either way.
+json num(double v) {
+    const double r = std::round(v * 1000.0) / 1000.0;
+    return r == 0 ? json(0.0) : json(r);
+}
+
+json vec(glm::vec3 v) { return json::array({num(v.x), num(v.y), num(v.z)}); }
+
+bool active(const rt::Ref<rt::Object>& o) { return o && o->active_in_hierarchy(); }
+
+std::string name_of(const rt::Ref<rt::Object>& o) { return o ? o->name : std::string(); }
+
+// Numbers customers in creation order; an end-of-frame system sees every one that lives a frame.
+class CustomerIds : public rt::Service {
+public:
+    explicit CustomerIds(rt::World& world) : world_(world) {}
+    void start() {
+        if (started_) return;
+        started_ = true;
+        world_.add_system(rt::Phase::EndOfFrame, 1000, [this](double) { scan(); });
+        scan();
+    }
+    void scan() {
+        std::vector<rt::Object*> fresh;
+        for (auto* c : world_.find_components<ActiveBoyController>(true))
+            if (!ids_.count(c->object().serial())) fresh.push_back(&c->object());
+        std::sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
+        for (auto* o : fresh) ids_[o->serial()] = next_++;
+    }
+    json id(const rt::Ref<rt::Object>& o) {
+        if (!o) return nullptr;
+        auto it = ids_.find(o->serial());
+        if (it == ids_.end()) {
+            scan();
+            it = ids_.find(o->serial());
+        }
+        return it == ids_.end() ? json(nullptr) : json(it->second);
+    }
+    json ids(const std::vector<rt::Ref<rt::Object>>& list) {
+        json out = json::array();
+        for (auto& o : list)
+            if (o) out.push_back(id(o));
+        return out;
+    }
+
+private:
+    rt::World& world_;
+    std::map<std::uint64_t, int> ids_;
+    int next_ = 1;
+    bool started_ = false;
+};
+
+// Cursors for the "since the previous state line" lists.
+struct EventCursors : rt::Service {
+    explicit EventCursors(rt::World&) {}
+    std::uint64_t fx = 0, anim = 0, audio = 0;
+};
+
+json panel_json(const rt::Component* panel) {
+    if (!panel) return json{{"active", false}, {"alpha", 0.0}};
+    const auto* group = panel->object().get_component<rt::FadeGroup>();
+    return json{{"active", panel->object().active_in_hierarchy()}, {"alpha", num(group ? group->alpha() : 1.0)}};
+}
+
+std::string text_of(const rt::Text* t) { return t ? t->text : std::string(); }
+
+json panels(rt::World&, json& out) {
+    auto* ui = QelTemplate::UIManager::instance.get();
+    out["panels"] = {{"main", panel_json(ui ? ui->mainPanel.get() : nullptr)},
+                     {"game", panel_json(ui ? ui->gamePanel.get() : nullptr)},
+                     {"end", panel_json(ui ? ui->endPanel.get() : nullptr)},
+                     {"tutorial", panel_json(ui ? ui->tutorialPanel.get() : nullptr)}};
+    json card = nullptr;
+    if (ui && ui->endPanel) {
+        auto& end = *ui->endPanel;
+        auto shown = [](const QelTemplate::EndPanelContainer& c) { return c.self && c.self->object().active_in_hierarchy(); };
+        if (shown(end.success)) card = "success";
+        else if (shown(end.fail)) card = "fail";
+    }
+    out["end_card"] = card;
+    out["level_text"] = ui && ui->mainPanel ? text_of(ui->mainPanel->levelText.get()) : "";
+    out["frame_money_text"] = ui && ui->mainPanel ? text_of(ui->mainPanel->moneyText.get()) : "";
+    std::string money;
+    if (ui && ui->gamePanel) {
+        try {
+            money = ui->gamePanel->moneyText().text;
+        } catch (const std::exception&) {
+        }
+    }
+    out["money_text"] = money;
+    bool settings_open = false;
+    std::string sound = "on", vibration = "on";
+    out["settings_open"] = settings_open;
+    out["sound_icon"] = sound;
+    out["vibration_icon"] = vibration;
+    return out;
+}
+
+float bar_value(const rt::Object* holder) {
+    if (!holder) return 0;
+    const auto* bar = holder->get_component_in_children<rt::ProgressBar>(true);
+    return bar ? bar->value() : 0.0f;
+}
+
+}  // namespace
+
+void track_customers(rt::World& world) { world.service<CustomerIds>().start(); }
+
+json state_json(rt::World& world) {
+    auto& ids = world.service<CustomerIds>();
+    ids.scan();
+    json out;
+    out["time"] = num(world.time().scene_time());
+    out["frame"] = world.time().frame;
+    out["seed"] = world.random().seed();
+
+    json store = json::object();
+    for (auto& [k, v] : world.service<rt::SettingsStore>().keys()) store[k] = v;
+    out["store"] = store;
+    const int lockers_bought = world.service<rt::SettingsStore>().get_int("AlinanDolapSayisi");
+
+    panels(world, out);
+
+    // The avatar and the camera.
+    json player = nullptr;
+    bool help_button = false;
+    if (rt::Object* avatar = world.find_with_tag("Player")) {
+        const auto* body = avatar->get_component<rt::Rigidbody>();
+        const auto* pc = avatar->get_component<PlayerController>();
+        player = {{"pos", vec(avatar->position())},
+                  {"moving", pc ? !pc->teksefer : false},
+                  {"kinematic", body ? body->is_kinematic : true},
+                  {"facing_deg", num(avatar->euler_angles().y)}};
+        help_button = pc && active(pc->HadiHadiButton);
+    }
+    out["player"] = player;
+    out["help_button"] = help_button;
+    json camera = nullptr;
+    if (auto* cam = KameraKonum::instance.get()) {
+        const int view = cam->views.size() > 1 && cam->currentView && cam->currentView == cam->views[1] ? 1 : 0;
+        camera = {{"view", view}, {"pos", vec(cam->object().position())}};
+    }
+    out["camera"] = camera;
+
+    json zones = json::array();
+    for (auto* z : world.find_components<buyController>(true)) {
+        const rt::Object* label = z->object().child(0);
+        const auto* t3 = label ? label->get_component<rt::Text3D>() : nullptr;
+        zones.push_back({{"name", z->object().name},
+                         {"active", z->object().active_in_hierarchy()},
+                         {"price", z->price},
+                         {"label", t3 ? t3->text : ""},
+                         {"item", name_of(z->SellingItem)},
+                         {"next", name_of(z->NextLock)}});
+    }
+    out["zones"] = zones;
+
+    // Stations by family and index, with their waiting spot and training model.
+    json stations = json::array();
+    auto* gym = GymAletleri::instance.get();
+    auto* models = TrainingModels::instance.get();
+    for (const auto& family : kStationFamilies) {
+        const std::vector<rt::Ref<rt::Object>>* list = nullptr;
+        const std::vector<rt::Ref<rt::Object>>* model_list = nullptr;
+        if (gym) {
+            if (family.key == "treadmill") list = &gym->kosubantlari;
+            if (family.key == "bike") list = &gym->bisikletler;
+            if (family.key == "bench") list = &gym->benchpressler;
+            if (family.key == "dumbbell") list = &gym->dumbeller;
+        }
+        if (models) {
+            if (family.key == "treadmill") model_list = &models->KosuBandiGirls;
+            if (family.key == "bike") model_list = &models->BisikletGirls;
+            if (family.key == "bench") model_list = &models->BencPressGirls;
+            if (family.key == "dumbbell") model_list = &models->DambilGirls;
+        }
+        for (int k = 0; k < family.size; ++k) {
+            rt::Object* station = list && k < static_cast<int>(list->size()) ? (*list)[k].get() : nullptr;
+            const auto* record = station ? station->get_component<StationRecord>() : nullptr;
+            const rt::Object* spot = station ? station->child(0) : nullptr;
+            const auto* dolu = spot ? spot->get_component<DoluController>() : nullptr;
+            rt::Object* model = model_list && k < static_cast<int>(model_list->size()) ? (*model_list)[k].get() : nullptr;
+            const auto* girl = model ? model->get_component<GirlCustomerController>() : nullptr;
+            stations.push_back(
+                {{"family", family.key},
+                 {"k", k},
+                 {"active", station && station->active_in_hierarchy()},
+                 {"reserved", record && record->isFull},
+                 {"working", record ? ids.ids(record->Working) : json::array()},
+                 {"spot_taken", dolu && dolu->isFull},
+                 {"model",
+                  {{"active", model && model->active_in_hierarchy()},
+                   {"bar", num(girl ? bar_value(girl->trainingslider ? girl->trainingslider.get() : model) : 0)},
+                   {"stuck", girl && girl->isSakatlandimi},
+                   {"plan", girl ? girl->SakatlikDurumu : 0}}}});
+        }
+    }
+    out["stations"] = stations;
+
+    json lockers = json::array();
+    if (gym)
+        for (auto& l : gym->dolaplar) lockers.push_back(active(l));
+    out["lockers"] = lockers;
+    out["bartender"] = gym && active(gym->barmen);
+    out["greeter"] = gym && active(gym->buyurcu);
+    out["hall_zone"] = gym && active(gym->buysalon);
+    out["greeter_zone"] = gym && active(gym->BuyBuyurcu);
+    out["bartender_zone"] = gym && active(gym->buybarmen);
+
+    auto* turnstile = TurnikeController::instance.get();
+    out["turnstile"] = {{"waiting", turnstile ? ids.ids(turnstile->Bekleyenler) : json::array()},
+                        {"inside", turnstile ? turnstile->icerdekiMusteriSayisi : 0},
+                        {"capacity", 3 * lockers_bought},
+                        {"sign", turnstile && turnstile->teksefer2}};
+    auto* room = SoyunmaOdasiTransform::instance.get();
+    out["changing_room"] = room ? ids.ids(room->Giyinenler) : json::array();
+    auto* bar = DrinkTargets::instance.get();
+    out["drink_bar"] = bar ? ids.ids(bar->Drinkers) : json::array();
+
+    auto* desk = birikenParaScript::instance.get();
+    int stacks = 0;
+    if (desk)
+        for (auto& s : desk->paralar) stacks += active(s) ? 1 : 0;
+    out["cash_desk"] = {{"payments", desk ? desk->parasayisi : 0}, {"stacks", stacks}};
+    out["stuck_count"] = models ? models->hastasayisi : 0;
+    const rt::Text* stuck_text = models && models->hastasayisitext ? models->hastasayisitext->get_component<rt::Text>() : nullptr;
+    out["stuck_text"] = text_of(stuck_text);
+
+    // Customers and the line each is in.
+    auto line_of = [&](const rt::Object& o) -> json {
+        auto in = [&](const std::vector<rt::Ref<rt::Object>>& list) {
+            for (auto& r : list)
+                if (r.get() == &o) return true;
+            return false;
+        };
+        if (turnstile && in(turnstile->Bekleyenler)) return "Bekleyenler";
+        if (room && in(room->Giyinenler)) return "Giyinenler";
+        if (bar && in(bar->Drinkers)) return "Drinkers";
+        for (auto* r : world.find_components<StationRecord>(true))
+            if (in(r->Working)) return "Working";
+        return nullptr;
+    };
+    json customers = json::array();
+    std::vector<ActiveBoyController*> walkers = world.find_components<ActiveBoyController>(true);
+    std::sort(walkers.begin(), walkers.end(), [](auto* a, auto* b) { return a->object().serial() < b->object().serial(); });
+    for (auto* c : walkers) {
+        rt::Object& o = c->object();
+        const rt::Object* holder = o.child(0);
+        const auto* agent = o.get_component<rt::NavAgent>();
+        const json line = line_of(o);
+        customers.push_back({{"id", ids.id(rt::Ref<rt::Object>(&o))},
+                             {"active", o.active_in_hierarchy()},
+                             {"pos", vec(o.position())},
+                             {"destination", agent && agent->has_destination() ? vec(agent->destination()) : json(nullptr)},
+                             {"bar", num(bar_value(holder))},
+                             {"bar_shown", holder && holder->active_in_hierarchy()},
+                             {"girl", !o.active_self() && line == "Working"},
+                             {"dressed", c->teksefer3},
+                             {"leaving", c->isExit},
+                             {"activity", c->random},
+                             {"line", line}});
+    }
+    out["customers"] = customers;
+
+    auto* tutorial = TutorialManager::instance.get();
+    out["tutorial"] = {{"present", tutorial != nullptr}, {"level", tutorial ? tutorial->tutorialLevel : 0}};
+    json doors = json::object();
+    for (auto* d : world.find_components<DoorController>(true)) doors[d->object().name] = {{"open", d->isOpen}};
+    for (const char* name : {"GYMDOOR", "GYMDOOR2"})
+        if (!doors.contains(name)) doors[name] = {{"open", false}};
+    out["doors"] = doors;
+
+    // What fired and sounded since the previous state line.
+    auto& cursors = world.service<EventCursors>();
+    json fired = json::array();
+    if (auto* fx = world.find_service<rt::FxService>()) {
+        for (auto& e : fx->events_since(cursors.fx)) fired.push_back({e.object, e.what});
+        cursors.fx = fx->next_cursor();
+    }
+    out["fired"] = fired;
+    json sounds = json::array();
+    out["sounds"] = sounds;
+    return out;
+}
+
+std::string dump_state(rt::World& world) { return state_json(world).dump(); }
+
+}  // namespace gymfloor

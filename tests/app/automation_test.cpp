@@ -1,0 +1,134 @@
+// The automation surface driving the real gym headless: every command answers one line, errors name the
+// line, state reflects what the script did, and the same inputs give the same output byte for byte.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/automation.hpp"
+#include "app/cli.hpp"
+#include "app/game_setup.hpp"
+#include "app/state_dump.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+class AutomationTest : public ::testing::Test {
+protected:
+    // A fresh game on a store file of its own.
+    std::unique_ptr<rt::World> start(const std::string& store_name = "store.db", unsigned seed = 7) {
+        options.headless = true;
+        options.seed = seed;
+        options.store_path = (dir.path() / store_name).string();
+        std::string error;
+        auto world = gymfloor::start_game(options, error);
+        EXPECT_TRUE(world) << error;
+        if (world) gymfloor::track_customers(*world);
+        return world;
+    }
+    std::string run(const std::string& script, const std::string& store_name = "store.db", unsigned seed = 7,
+                    bool strict = false, int* status = nullptr) {
+        auto world = start(store_name, seed);
+        if (!world) return "";
+        gymfloor::Automation automation(*world, options);
+        std::istringstream in(script);
+        std::ostringstream out;
+        const int rc = automation.run_script(in, out, strict);
+        if (status) *status = rc;
+        for (auto& e : world->log().entries()) EXPECT_NE(e.level, rt::LogLevel::Error) << e.text;
+        return out.str();
+    }
+    static std::vector<std::string> lines(const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    }
+
+    testing_support::TempDir dir;
+    gymfloor::Options options;
+};
+
+TEST_F(AutomationTest, SameSeedStoreAndScriptGiveTheSameOutput) {
+    const std::string script =
+        "press StartButton\nrun 3\nstick 1 0\nrun 1.5\nstick 0 0\nrun 20\nstate\nwalk BuyDolap 10\nrun 5\nstate\n";
+    const std::string a = run(script, "a.db", 11);
+    const std::string b = run(script, "b.db", 11);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(AutomationTest, EveryCommandAnswersOneLine) {
+    struct Case {
+        const char* line;
+        const char* answer;  // prefix of the expected answer
+    } cases[] = {
+        {"run 0.5", "ok"},
+        {"frames 3", "ok"},
+        {"fps 30", "ok"},
+        {"stick 0.5 -1", "ok"},
+        {"stick 0 0", "ok"},
+        {"goto Kasa", "ok"},
+        {"press StartButton", "ok"},
+        {"key space", "ok"},
+        {"tap 540 960", "ok"},
+        {"store set Probe 41", "ok"},
+        {"store get Probe", "41"},
+        {"store get Nothing", "missing"},
+        {"state", "{"},
+        {"screenshot shot.png", "error: line 14: screenshot: no renderer runs"},
+        {"restart", "ok"},
+        {"walk Kasa 20", "ok"},
+        {"run -1", "error: line 17: run: expected a non-negative number"},
+        {"frames x", "error: line 18: frames: expected a non-negative integer"},
+        {"fps 0", "error: line 19: fps:"},
+        {"stick 2 0", "error: line 20: stick: expected two numbers in [-1, 1]"},
+        {"goto Nowhere", "error: line 21: no active object named 'Nowhere'"},
+        {"press Nowhere", "error: line 22: no active object named 'Nowhere'"},
+        {"store set Key notanumber", "error: line 23: store set: expected a 32-bit integer value"},
+        {"dance", "error: line 24: unknown command 'dance'"},
+        {"run", "error: line 25: usage: run SECONDS"},
+        {"quit", "ok"},
+    };
+    std::string script = "";
+    for (auto& c : cases) script += std::string(c.line) + "\n";
+    script += "state\n";  // after quit: never answered
+    const auto answers = lines(run(script));
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i].rfind(cases[i].answer, 0), 0u) << cases[i].line << " -> " << answers[i];
+}
+
+TEST_F(AutomationTest, CommentsAndBlankLinesAreSkippedAndStrictStops) {
+    int status = 0;
+    const auto answers = lines(run("# a comment\n\nrun 0.1\nbogus\nrun 0.1\n", "s.db", 7, true, &status));
+    EXPECT_EQ(answers, (std::vector<std::string>{"ok", "error: line 4: unknown command 'bogus'"}));
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(AutomationTest, StateReflectsStoreAndRestart) {
+    const auto answers = lines(run("store set Money 1234\nrestart\nrun 0.5\nstate\n"));
+    ASSERT_EQ(answers.size(), 4u);
+    const json state = json::parse(answers[3]);
+    EXPECT_EQ(state["store"]["Money"], 800);  // the first run grants 800 again at the restart
+    EXPECT_LT(state["time"].get<double>(), 0.6);  // time counts from the reload
+    for (const char* field : {"time", "frame", "seed", "store", "panels", "end_card", "level_text", "frame_money_text",
+                              "money_text", "settings_open", "sound_icon", "vibration_icon", "player", "help_button",
+                              "camera", "zones", "stations", "lockers", "bartender", "greeter", "hall_zone",
+                              "greeter_zone", "bartender_zone", "turnstile", "changing_room", "drink_bar", "cash_desk",
+                              "stuck_count", "stuck_text", "customers", "tutorial", "doors", "fired", "sounds"})
+        EXPECT_TRUE(state.contains(field)) << field;
+    EXPECT_EQ(state["stations"].size(), 28u);
+}
+
+TEST_F(AutomationTest, WalkReachesAZoneAndGotoPlacesTheAvatar) {
+    const auto answers = lines(run("press StartButton\nrun 1\nwalk BuyDolap 20\nstate\ngoto Kasa\nframes 2\nstate\n"));
+    ASSERT_EQ(answers.size(), 7u);
+    EXPECT_EQ(answers[2], "ok");
+    const json at_kasa = json::parse(answers[6]);
+    const json first = json::parse(answers[3]);
+    EXPECT_NE(first["player"]["pos"], at_kasa["player"]["pos"]);
+}
+
+}  // namespace
