@@ -13,7 +13,10 @@
 #include "frame/game_panel.hpp"
 #include "frame/main_panel.hpp"
 #include "frame/tutorial_panel.hpp"
+#include "frame/settings_panel.hpp"
 #include "frame/ui_manager.hpp"
+#include "runtime/anim/anim_service.hpp"
+#include "runtime/audio/audio_service.hpp"
 #include "player/biriken_para_script.hpp"
 #include "player/buy_controller.hpp"
 #include "player/gym_aletleri.hpp"
@@ -24,6 +27,7 @@
 #include "runtime/physics/collider.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/fade_group.hpp"
+#include "runtime/ui/image.hpp"
 #include "runtime/ui/progress_bar.hpp"
 #include "runtime/ui/text.hpp"
 #include "stations/girl_customer_controller.hpp"
@@ -93,7 +97,8 @@ private:
 // Cursors for the "since the previous state line" lists.
 struct EventCursors : rt::Service {
     explicit EventCursors(rt::World&) {}
-    std::uint64_t fx = 0, anim = 0, audio = 0;
+    std::uint64_t fx = 0, audio = 0;
+    std::size_t anim = 0;
 };
 
 json panel_json(const rt::Component* panel) {
@@ -104,7 +109,7 @@ json panel_json(const rt::Component* panel) {
 
 std::string text_of(const rt::Text* t) { return t ? t->text : std::string(); }
 
-json panels(rt::World&, json& out) {
+json panels(rt::World& world, json& out) {
     auto* ui = QelTemplate::UIManager::instance.get();
     out["panels"] = {{"main", panel_json(ui ? ui->mainPanel.get() : nullptr)},
                      {"game", panel_json(ui ? ui->gamePanel.get() : nullptr)},
@@ -130,6 +135,14 @@ json panels(rt::World&, json& out) {
     out["money_text"] = money;
     bool settings_open = false;
     std::string sound = "on", vibration = "on";
+    if (auto* settings = world.find_component<QelTemplate::SettingsPanel>(true)) {
+        settings_open = settings->open();
+        auto icon = [](const rt::Ref<rt::Image>& img, const QelTemplate::SettingsSprite& sprites) {
+            return img && img->sprite == sprites.off ? "off" : "on";
+        };
+        sound = icon(settings->soundImg, settings->soundSprites);
+        vibration = icon(settings->vibrationImg, settings->vibrationSprites);
+    }
     out["settings_open"] = settings_open;
     out["sound_icon"] = sound;
     out["vibration_icon"] = vibration;
@@ -317,8 +330,16 @@ json state_json(rt::World& world) {
         for (auto& e : fx->events_since(cursors.fx)) fired.push_back({e.object, e.what});
         cursors.fx = fx->next_cursor();
     }
+    if (auto* anim = world.find_service<rt::AnimService>()) {
+        for (auto& e : anim->fired_since(cursors.anim)) fired.push_back({e.object, e.what});
+        cursors.anim = anim->cursor();
+    }
     out["fired"] = fired;
     json sounds = json::array();
+    if (auto* audio = world.find_service<rt::AudioService>()) {
+        for (auto& p : audio->played_since(cursors.audio)) sounds.push_back(p.clip);
+        cursors.audio = audio->next_cursor();
+    }
     out["sounds"] = sounds;
     return out;
 }
