@@ -1,0 +1,87 @@
+// The navigation service: builds the surface from the scene when a scene has loaded (or on rebuild()),
+// keeps the crowd of agents and moves them once per frame after update() and the due routines.
+//
+// The surface is the walkable floor of every enabled NavWalkable, minus the footprints of static colliders:
+// enabled, solid (not trigger) colliders with no Rigidbody on their object or an ancestor. Colliders on an
+// object that carries a NavWalkable (its own floor) or a NavAgent (something that walks) never block.
+//
+// Agents enabled while there is no surface wait and are placed once it is built. A scene that is put
+// together by code gets its surface at the first frame after a NavWalkable was enabled.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "runtime/core/ref.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/nav/nav_crowd.hpp"
+#include "runtime/nav/nav_settings.hpp"
+
+namespace rt {
+
+class NavAgent;
+
+class NavService : public Service {
+  public:
+    explicit NavService(World& world);
+    ~NavService() override;
+
+    // Applies at the next build.
+    NavSettings& settings() { return settings_; }
+
+    // Builds the surface from the scene now and places every agent on it again (keeping destinations).
+    void rebuild();
+    // The same from given geometry instead of the scene (tools and benchmarks).
+    void rebuild_from(const NavGeometry& geometry);
+    bool has_surface() const { return surface_ != nullptr; }
+    const NavSurface* surface() const { return surface_.get(); }
+    // Wall-clock seconds the last build took.
+    double last_build_seconds() const { return last_build_seconds_; }
+
+    // Queries; without a surface they find nothing.
+    std::optional<glm::vec3> nearest_point(glm::vec3 p) const;
+    // A path leads from near `from` to within `max_gap` of `to`.
+    bool is_reachable(glm::vec3 from, glm::vec3 to, float max_gap = 0.5f) const;
+
+    // Enabled agents, placed or waiting.
+    std::size_t agent_count() const;
+
+    // For the components.
+    void add_agent(NavAgent& agent);
+    void remove_agent(NavAgent& agent);
+    void walkable_enabled();
+    void request_target(NavAgent& agent);
+    void clear_target(NavAgent& agent);
+    void warp(NavAgent& agent, glm::vec3 position);
+    std::optional<NavLocation> locate(glm::vec3 p) const;
+    const NavCrowd* crowd() const { return crowd_.get(); }
+
+  private:
+    static NavAgentParams params_of(const NavAgent& agent);
+    void step(double dt);
+    void drop_surface();
+    void place(NavAgent& agent);
+    void unplace(NavAgent& agent);
+    void grow_crowd(float radius);
+    void update_agents(float dt);
+    void write_back(NavAgent& agent, float dt);
+    void check_arrival(NavAgent& agent);
+    void sync_params(NavAgent& agent);
+    void place_waiting();
+    void purge_dead();
+
+    World& world_;
+    NavSettings settings_;
+    std::unique_ptr<NavSurface> surface_;
+    std::unique_ptr<NavCrowd> crowd_;
+    std::vector<Ref<NavAgent>> by_index_;  // placed agents by crowd index; null where a slot is free
+    std::vector<NavAgentParams> applied_;  // what the crowd was told, by crowd index
+    std::vector<Ref<NavAgent>> waiting_;   // enabled, not yet placed
+    bool build_wanted_ = false;
+    double last_build_seconds_ = 0;
+};
+
+}  // namespace rt
