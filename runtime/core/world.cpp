@@ -112,7 +112,16 @@ void World::report_error(Component& c, const char* step, const std::string& what
 }
 
 void World::add_system(Phase phase, int order, SystemFn fn) {
+    // A service created by a running system joins after the loop, so the running one is never moved.
+    if (systems_running_ > 0) {
+        pending_systems_.push_back({phase, order, system_seq_++, std::move(fn)});
+        return;
+    }
     systems_.push_back({phase, order, system_seq_++, std::move(fn)});
+    sort_systems();
+}
+
+void World::sort_systems() {
     std::stable_sort(systems_.begin(), systems_.end(), [](const System& a, const System& b) {
         if (a.phase != b.phase) return a.phase < b.phase;
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
@@ -120,6 +129,7 @@ void World::add_system(Phase phase, int order, SystemFn fn) {
 }
 
 void World::run_systems(Phase phase, double dt) {
+    ++systems_running_;
     for (std::size_t i = 0; i < systems_.size(); ++i)
         if (systems_[i].phase == phase) {
             try {
@@ -128,6 +138,12 @@ void World::run_systems(Phase phase, double dt) {
                 log_.error(std::string("system error: ") + e.what());
             }
         }
+    if (--systems_running_ == 0 && !pending_systems_.empty()) {
+        auto pending = std::move(pending_systems_);
+        pending_systems_.clear();
+        for (auto& s : pending) systems_.push_back(std::move(s));
+        sort_systems();
+    }
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -168,6 +168,7 @@ private:
 
     void run_start_point();
     void run_systems(Phase phase, double dt);
+    void sort_systems();
     template <class Step>
     void dispatch(int list, const char* step_name, Step step);
     void queue_start(Component& c);
@@ -203,6 +204,8 @@ private:
     std::map<std::type_index, std::unique_ptr<Service>> services_;
     std::vector<std::type_index> service_order_;
     std::vector<System> systems_;
+    std::vector<System> pending_systems_;  // added while systems run
+    int systems_running_ = 0;
     std::size_t system_seq_ = 0;
 
     std::unique_ptr<Resources> resources_;

@@ -185,6 +185,26 @@ TEST_F(Lifecycle, AFaultyComponentIsLoggedOnceAndTheFrameGoesOn) {
     EXPECT_NE(world->log().entries().back().text.find("Recorder on 'Bad', update"), std::string::npos);
 }
 
+// A service first used inside a system registers its own system while the systems run.
+struct LateService : rt::Service {
+    explicit LateService(rt::World& w) {
+        for (int i = 0; i < 64; ++i) w.add_system(rt::Phase::Tween, i, [this](double) { ++ticks; });
+    }
+    int ticks = 0;
+};
+
+TEST_F(Lifecycle, SystemsAddedWhileSystemsRunJoinAfterwards) {
+    int runs = 0;
+    world->add_system(rt::Phase::PostUpdate, 0, [&](double) {
+        ++runs;
+        world->service<LateService>();
+    });
+    frames(3);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(world->service<LateService>().ticks, 3 * 64);  // joined in the first frame's later phase
+    expect_no_errors();
+}
+
 TEST_F(Lifecycle, ReparentingKeepsTheWorldPlacement) {
     auto& a = world->create_object("A");
     a.set_position({10, 0, 0});
