@@ -30,9 +30,9 @@ TEST_P(DroppedPairs, EndWithoutALeaveAndReEnterWhenBack) {
               (Strings{"Zone:enter:Walker", "Walker:enter:Zone", "Zone:stay:Walker", "Walker:stay:Zone"}));
 
     c.drop(*world, side(c.side));
+    EXPECT_EQ(physics().overlap_count(), 0u) << "dropped at once, not at the next step";
     step(3);
     EXPECT_TRUE(take().empty()) << "no leave, no stay, no enter";
-    EXPECT_EQ(physics().overlap_count(), 0u);
 
     if (!c.restore) return;
     c.restore(*world, side(c.side));
@@ -73,8 +73,7 @@ TEST_F(DropsDuringAStep, ABodyDestroyedByTheFirstListenerHearsNothingMore) {
     auto& zone = box("Zone", {0, 0}, {2, 2}, true);
     auto& walker = body("Walker", {0, 0}, true);
     body("Other", {0.3f, 0}, true);
-    static_cast<TriggerLog&>(*zone.object().get_component<TriggerLog>()).also = [&](const std::string&,
-                                                                                    rt::Collider& other) {
+    zone.object().get_component<TriggerLog>()->also = [&](const std::string&, rt::Collider& other) {
         if (other.object().name == "Walker") world->destroy(walker.object());
     };
     step();
@@ -88,8 +87,9 @@ TEST_F(DropsDuringAStep, AVolumeDisabledByTheBodysListenerStopsReportingAtOnce) 
     auto& zone = box("Zone", {0, 0}, {2, 2}, true);
     auto& first = body("First", {0, 0}, true);
     body("Second", {0.3f, 0}, true);
-    static_cast<TriggerLog&>(*first.object().get_component<TriggerLog>()).also =
-        [&](const std::string&, rt::Collider&) { zone.set_enabled(false); };
+    first.object().get_component<TriggerLog>()->also = [&](const std::string&, rt::Collider&) {
+        zone.set_enabled(false);
+    };
     step();
     EXPECT_EQ(take(), (Strings{"Zone:enter:First", "First:enter:Zone"}));
     step();

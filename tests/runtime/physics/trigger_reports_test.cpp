@@ -151,8 +151,7 @@ TEST_F(TriggerReports, ABodySpawnedInsideAVolumeEntersAtTheNextStep) {
 TEST_F(TriggerReports, ABodySpawnedByACallbackEntersAtTheNextStepNotTheCurrentOne) {
     auto& zone = box("Zone", {0, 0}, {2, 2}, true);
     body("First", {0, 0}, true);
-    static_cast<TriggerLog&>(*zone.object().get_component<TriggerLog>()).also = [&](const std::string& what,
-                                                                                    rt::Collider&) {
+    zone.object().get_component<TriggerLog>()->also = [&](const std::string& what, rt::Collider&) {
         if (what == "enter") body("Second", {0.2f, 0}, true);
     };
     step();
