@@ -20,7 +20,7 @@ dtCrowdAgentParams crowd_params(const NavAgentParams& p, const NavSettings& s) {
     out.height = s.agent_height;
     out.maxAcceleration = p.acceleration;
     out.maxSpeed = p.speed;
-    out.collisionQueryRange = p.radius * 12.0f;
+    out.collisionQueryRange = p.radius * 8.0f;
     out.pathOptimizationRange = p.radius * 30.0f;
     out.separationWeight = 2.0f;
     out.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |

@@ -151,18 +151,22 @@ void NavService::place_waiting() {
 
 void NavService::place(NavAgent& agent) {
     const auto at = surface_->locate(agent.object().position());
+    if (at && (crowd_->full() || params_of(agent).radius > crowd_->max_agent_radius()))
+        grow_crowd(params_of(agent).radius);
+    if (!at || !put_down(agent, at->point)) waiting_.emplace_back(agent);
+    agent.last_position_ = agent.object().position();
+}
+
+bool NavService::put_down(NavAgent& agent, glm::vec3 point) {
     const NavAgentParams params = params_of(agent);
-    if (at && (crowd_->full() || params.radius > crowd_->max_agent_radius())) grow_crowd(params.radius);
-    const int index = at ? crowd_->add(at->point, params) : -1;
-    if (index < 0) {
-        waiting_.emplace_back(agent);
-        return;
-    }
+    const int index = crowd_->add(point, params);
+    agent.crowd_index_ = index;
+    agent.target_requested_ = false;
+    if (index < 0) return false;
     by_index_[static_cast<std::size_t>(index)] = agent;
     applied_[static_cast<std::size_t>(index)] = params;
-    agent.crowd_index_ = index;
-    agent.last_position_ = agent.object().position();
-    if (agent.has_destination_ && !agent.stopped_) request_target(agent);
+    if (agent.has_destination_ && !agent.stopped_ && !agent.arrived_) request_target(agent);
+    return true;
 }
 
 void NavService::unplace(NavAgent& agent) {
@@ -189,20 +193,8 @@ void NavService::grow_crowd(float radius) {
     crowd_ = std::make_unique<NavCrowd>(*surface_, capacity, radius);
     by_index_.assign(static_cast<std::size_t>(capacity), nullptr);
     applied_.assign(static_cast<std::size_t>(capacity), {});
-    for (auto& m : placed) {
-        NavAgent& a = *m.agent;
-        const NavAgentParams params = params_of(a);
-        const int index = crowd_->add(m.position, params);
-        a.crowd_index_ = index;
-        a.target_requested_ = false;
-        if (index < 0) {
-            waiting_.push_back(m.agent);
-            continue;
-        }
-        by_index_[static_cast<std::size_t>(index)] = m.agent;
-        applied_[static_cast<std::size_t>(index)] = params;
-        if (a.has_destination_ && !a.stopped_ && !a.arrived_) request_target(a);
-    }
+    for (auto& m : placed)
+        if (!put_down(*m.agent, m.position)) waiting_.push_back(m.agent);
 }
 
 void NavService::purge_dead() {
@@ -244,18 +236,10 @@ void NavService::warp(NavAgent& agent, glm::vec3 position) {
     }
     // DetourCrowd cannot move an agent; it is put down afresh.
     unplace(agent);
-    const NavAgentParams params = params_of(agent);
-    const int index = crowd_->add(at->point, params);
     o.set_position(at->point);
     agent.last_position_ = o.position();
-    if (index < 0) {
-        waiting_.emplace_back(agent);
-        return;
-    }
-    by_index_[static_cast<std::size_t>(index)] = agent;
-    applied_[static_cast<std::size_t>(index)] = params;
-    agent.crowd_index_ = index;
-    if (agent.has_destination_ && !agent.stopped_) request_target(agent);
+    agent.arrived_ = false;
+    if (!put_down(agent, at->point)) waiting_.emplace_back(agent);
 }
 
 // ---------------------------------------------------------------- the frame

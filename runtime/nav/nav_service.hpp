@@ -64,6 +64,8 @@ class NavService : public Service {
     void step(double dt);
     void drop_surface();
     void place(NavAgent& agent);
+    // Adds the agent to the crowd at a surface point; false when the crowd is full.
+    bool put_down(NavAgent& agent, glm::vec3 point);
     void unplace(NavAgent& agent);
     void grow_crowd(float radius);
     void update_agents(float dt);
