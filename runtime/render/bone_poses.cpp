@@ -2,19 +2,60 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "runtime/core/object.hpp"
+#include "runtime/core/world.hpp"
+
+#if __has_include("runtime/anim/animator.hpp")
+#include "runtime/anim/anim_service.hpp"
+#include "runtime/anim/animator.hpp"
+#define GF_RENDER_POSES 1
+#endif
+
 namespace rt {
 
-glm::mat4 BonePose::matrix() const {
-    if (identity) return glm::mat4(1.0f);
-    return glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(rotation);
+namespace {
+
+glm::mat4 local_matrix(glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
+           glm::scale(glm::mat4(1.0f), scale);
 }
 
-void enable_pose_evaluation(World&) {}
-BonePose bone_pose_for(const Object&) {
-    return {};
+}  // namespace
+
+void enable_pose_evaluation(World& world) {
+#ifdef GF_RENDER_POSES
+    world.service<AnimService>().evaluate_poses = true;
+#else
+    (void)world;
+#endif
 }
-BonePose bone_pose_for_part(const Object&, std::string_view) {
-    return {};
+
+glm::mat4 PosedMatrices::world_matrix(const Object& o) {
+#ifdef GF_RENDER_POSES
+    if (auto it = cache_.find(&o); it != cache_.end()) return it->second;
+    const Animator* animator = o.get_component_in_parent<Animator>();
+    glm::mat4 m;
+    if (!animator) {
+        m = o.local_to_world();
+    } else {
+        const Object* parent = o.parent();
+        const glm::mat4 above = parent ? world_matrix(*parent) : glm::mat4(1.0f);
+        const bool is_root = o.get_component<Animator>() == animator;
+        const bool is_bone = is_root || bone_from_name(o.name).has_value();
+        if (is_bone) {
+            const BonePose p =
+                animator->bone_pose(is_root ? std::string_view("root") : std::string_view(o.name));
+            m = above * local_matrix(o.local_position() + p.offset, o.local_rotation() * p.rotation,
+                                     o.local_scale() * p.scale);
+        } else {
+            m = above * local_matrix(o.local_position(), o.local_rotation(), o.local_scale());
+        }
+    }
+    cache_.emplace(&o, m);
+    return m;
+#else
+    return o.local_to_world();
+#endif
 }
 
 }  // namespace rt

@@ -162,6 +162,7 @@ void MeshPass::collect(const FrameContext& frame) {
         m.transparent.clear();
     }
     footprints_.clear();
+    posed_.clear();
     instance_count_ = 0;
     std::map<Object*, Bounds> owners;
     std::vector<Object*> owner_order;
@@ -209,18 +210,14 @@ void MeshPass::collect(const FrameContext& frame) {
 
 void MeshPass::add_renderer(const FrameContext& frame, Renderer& r) {
     (void)frame;
-    const glm::mat4 object_matrix = r.object().local_to_world();
+    const glm::mat4 posed = posed_.world_matrix(r.object());
     const glm::vec3 object_scale = r.object().lossy_scale();
-    const BonePose pose = bone_pose_for(r.object());
-    const glm::mat4 posed = object_matrix * pose.matrix();
     for (const ModelPart& part : r.model()->parts) {
         const float ratio =
             part.shape == Shape::Capsule ? capsule_ratio_key(part.scale * object_scale) : 0.0f;
         Mesh& m = mesh({static_cast<int>(part.shape), ratio});
         Instance inst;
-        glm::mat4 part_matrix = part.matrix();
-        const BonePose part_pose = bone_pose_for_part(r.object(), part.name);
-        fill_instance(inst.model, inst.normal, posed * part_pose.matrix() * part_matrix);
+        fill_instance(inst.model, inst.normal, posed * part.matrix());
         const Color c = r.resolved_color(part.slot);
         const Color e = r.resolved_color(part.slot, emission_color_property);
         inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;

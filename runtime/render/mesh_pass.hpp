@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "runtime/render/bone_poses.hpp"
 #include "runtime/render/frame_context.hpp"
 #include "runtime/render/gl.hpp"
 #include "runtime/render/primitive_mesh.hpp"
@@ -64,6 +65,7 @@ class MeshPass {
     GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_ambient_ = -1, u_camera_ = -1;
     std::map<Key, Mesh> meshes_;
     std::vector<Footprint> footprints_;
+    PosedMatrices posed_;
     int instance_count_ = 0;
 };
 

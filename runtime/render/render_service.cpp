@@ -42,7 +42,7 @@ SceneRenderer& RenderService::renderer() {
 }
 
 void RenderService::draw_frame() {
-    if (!window_) return;
+    if (!window_ || !draw_each_frame) return;
     const glm::ivec2 size = window_->drawable_size();
     if (size.x <= 0 || size.y <= 0) return;
     renderer().render(size.x, size.y, 0);

@@ -23,6 +23,9 @@ class RenderService : public Service {
     void attach(Window& window);
     void detach();
     bool attached() const { return window_ != nullptr; }
+    // When false, frames are not drawn into the attached window (captures still work); screenshot runs
+    // skip the per-frame cost this way.
+    bool draw_each_frame = true;
 
     // The renderer, creating a hidden context when there is no window. Throws PlatformError when there
     // is no display, std::runtime_error when the renderer cannot start.

@@ -1,0 +1,100 @@
+#include "app/window_app.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "app/game_setup.hpp"
+#include "runtime/platform/window.hpp"
+#include "runtime/render/bone_poses.hpp"
+#include "runtime/render/render_service.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "runtime/ui/ui_service.hpp"
+
+namespace gymfloor {
+
+namespace {
+
+std::unique_ptr<rt::Window> open_window(const Options& options, bool hidden) {
+    rt::WindowOptions w;
+    w.width = options.window_w;
+    w.height = options.window_h;
+    w.hidden = hidden;
+    w.vsync = !hidden;
+    try {
+        return std::make_unique<rt::Window>(w);
+    } catch (const rt::PlatformError& e) {
+        std::cerr << "gymfloor: cannot open a window (" << e.what() << "); run with --headless instead\n";
+        return nullptr;
+    }
+}
+
+int take_screenshot(const Options& options) {
+    auto window = open_window(options, true);
+    if (!window) return 1;
+    std::string error;
+    auto world = start_game(options, error);
+    if (!world) {
+        std::cerr << "gymfloor: " << error << "\n";
+        return 1;
+    }
+    auto& render = world->service<rt::RenderService>();
+    render.draw_each_frame = false;
+    render.attach(*window);
+    rt::enable_pose_evaluation(*world);
+    world->service<rt::UiService>().set_screen_size(glm::vec2(options.window_w, options.window_h));
+    world->run_for(options.seconds, 1.0 / options.fps);
+    error = render.render_to_png(options.screenshot, options.window_w, options.window_h);
+    render.detach();
+    if (!error.empty()) {
+        std::cerr << "gymfloor: screenshot: " << error << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << options.screenshot << " (" << options.window_w << "x" << options.window_h << ", "
+              << options.seconds << " s of play, " << render.draw_calls() << " draw calls)\n";
+    return 0;
+}
+
+int play(const Options& options) {
+    auto window = open_window(options, false);
+    if (!window) return 1;
+    std::string error;
+    auto world = start_game(options, error);
+    if (!world) {
+        std::cerr << "gymfloor: " << error << "\n";
+        return 1;
+    }
+    auto& ui = world->service<rt::UiService>();
+    auto& render = world->service<rt::RenderService>();
+    render.attach(*window);
+    window->to_canvas = [&ui](glm::vec2 p) { return ui.screen_to_canvas(p); };
+    rt::World* w = world.get();
+    window->on_flush = [w] {
+        if (auto* store = w->find_service<rt::SettingsStore>()) store->flush();
+    };
+
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (true) {
+        // The UI lays out in window units, as pointer positions arrive.
+        ui.set_screen_size(glm::vec2(window->size()));
+        if (!window->pump(*world)) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::clamp(static_cast<double>(now - last) / ticks, 1.0 / 1000, 0.1);
+        last = now;
+        world->step_frame(dt);
+        window->swap();
+    }
+    render.detach();
+    return 0;
+}
+
+}  // namespace
+
+int run_window(const Options& options) {
+    return options.screenshot.empty() ? play(options) : take_screenshot(options);
+}
+
+}  // namespace gymfloor

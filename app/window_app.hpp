@@ -1,0 +1,13 @@
+// The desktop window: the game in an SDL window with mouse, touch and keyboard, or one screenshot of it.
+#pragma once
+
+#include "app/cli.hpp"
+
+namespace gymfloor {
+
+// Plays in a window until Escape or the window is closed. With options.screenshot, plays
+// options.seconds at a fixed frame time in a hidden window of options.window_w x window_h, writes one
+// PNG and exits. Without a display, says so in one line and returns 1.
+int run_window(const Options& options);
+
+}  // namespace gymfloor

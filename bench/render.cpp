@@ -1,0 +1,107 @@
+// Frame time of the gym at 540 x 960 under whatever GL ES driver runs (llvmpipe under Xvfb), against a
+// loop that only clears and swaps the same window, and the draw calls per frame, with and without 50
+// extra customers. Needs a display: run under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/game_setup.hpp"
+#include "runtime/platform/window.hpp"
+#include "runtime/render/gl.hpp"
+#include "runtime/render/render_service.hpp"
+#include "runtime/ui/ui_service.hpp"
+
+namespace {
+
+struct Session {
+    std::unique_ptr<rt::Window> window;
+    std::unique_ptr<rt::World> world;
+    std::string error;
+};
+
+Session& session() {
+    static Session s = [] {
+        Session out;
+        try {
+            rt::WindowOptions w;
+            w.vsync = false;
+            out.window = std::make_unique<rt::Window>(w);
+        } catch (const std::exception& e) {
+            out.error = e.what();
+            return out;
+        }
+        gymfloor::Options options;
+        options.store_path = (std::filesystem::temp_directory_path() / "gymfloor-bench-render.db").string();
+        std::filesystem::remove(options.store_path);
+        out.world = gymfloor::start_game(options, out.error);
+        if (out.world) {
+            out.world->service<rt::UiService>().set_screen_size(glm::vec2(out.window->size()));
+            out.world->service<rt::RenderService>().attach(*out.window);
+            out.world->run_for(3.0, 1.0 / 60);
+        }
+        return out;
+    }();
+    return s;
+}
+
+double clear_swap_ms(rt::Window& window, int frames) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.5f, 0.7f, 0.9f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window.swap();
+    }
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+           frames;
+}
+
+void BM_ClearAndSwap(benchmark::State& state) {
+    Session& s = session();
+    if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
+    for (auto _ : state) clear_swap_ms(*s.window, 1);
+}
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond);
+
+void gym_frames(benchmark::State& state, int extra_customers) {
+    Session& s = session();
+    if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
+    if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
+    static int added = 0;
+    for (; added < extra_customers; ++added)
+        s.world->instantiate("prefabs/BoyCustomer", glm::vec3(static_cast<float>(added % 10) - 4.5f, 0,
+                                                              static_cast<float>(added / 10) * 1.5f - 3.0f));
+    const double baseline = clear_swap_ms(*s.window, 30);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        s.world->step_frame(1.0 / 60);
+        s.window->swap();
+    }
+    glFinish();
+    const double frame_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const auto stats = s.world->service<rt::RenderService>().stats();
+    state.counters["draw_calls"] = stats.draw_calls;
+    state.counters["instances"] = stats.instances;
+    state.counters["clear_swap_ms"] = baseline;
+    state.counters["frame_ms"] = frame_ms;
+    state.counters["ratio_to_clear_swap"] = baseline > 0 ? frame_ms / baseline : 0;
+}
+
+void BM_GymFrame(benchmark::State& state) {
+    gym_frames(state, 0);
+}
+BENCHMARK(BM_GymFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_GymFrameWith50Customers(benchmark::State& state) {
+    gym_frames(state, 50);
+}
+BENCHMARK(BM_GymFrameWith50Customers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
