@@ -6,4 +6,6 @@
 class ExitReach : public rt::Component {
   public:
     static rt::Ref<ExitReach> instance;
+
+    void awake() override;
 };

@@ -1,7 +1,53 @@
 #include "player/biriken_para_script.hpp"
 
+#include "frame/contract.hpp"
+#include "frame/singleton.hpp"
+#include "player/money.hpp"
+#include "runtime/core/world.hpp"
+
 rt::Ref<birikenParaScript> birikenParaScript::instance;
 
-// Entry points that content and delayed calls name; they do nothing yet.
-void birikenParaScript::paraEkle() {}
-void birikenParaScript::paralariTopla() {}
+namespace {
+constexpr int shown_stacks = 5;
+constexpr int last_bill = 10;  // the burst ends when the shared counter is found above this
+constexpr double bill_seconds = 0.15;
+constexpr float bill_scale = 1.0f;
+}  // namespace
+
+void birikenParaScript::awake() {
+    QelTemplate::register_scene_singleton(*this);
+}
+
+void birikenParaScript::paraEkle() {
+    const int waiting_before = parasayisi;
+    parasayisi = waiting_before + 1;
+    // From the sixth payment on, all five stacks are already shown.
+    if (waiting_before >= shown_stacks) return;
+    for (int k = 0; k < static_cast<int>(paralar.size()); ++k)
+        if (paralar[k]) paralar[k]->set_active(k <= waiting_before);
+}
+
+void birikenParaScript::paralariTopla() {
+    add_money(world(), parasayisi * payment);
+    parasayisi = 0;
+    for (auto& stack : paralar)
+        if (stack) stack->set_active(false);
+    start_routine(bill_burst());
+}
+
+// Bursts share the counter: one started while another flies advances it, and each ends when it finds the
+// counter past the last bill.
+rt::Routine birikenParaScript::bill_burst() {
+    while (true) {
+        if (BirikenParaSpawn && MoneyMoneySpawn)
+            fly_money(world(), QelTemplate::contract::resources::MiniMoney, *BirikenParaSpawn,
+                      MoneyMoneySpawn->position(), bill_scale);
+        co_await rt::WaitSeconds(bill_seconds);
+        if (paraGondermeSayaci <= last_bill) {
+            ++paraGondermeSayaci;
+            continue;
+        }
+        paraGondermeSayaci = 0;
+        co_return;
+    }
+}

@@ -16,7 +16,15 @@ class birikenParaScript : public rt::Component {
     std::int32_t paraGondermeSayaci = 0;       // bills sent in the current burst
 
     static rt::Ref<birikenParaScript> instance;
+    static constexpr int payment = 100;
 
+    void awake() override;
+
+    // One payment from a leaving customer.
     void paraEkle();
+    // Credits the whole pile.
     void paralariTopla();
+
+  private:
+    rt::Routine bill_burst();
 };

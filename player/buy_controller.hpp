@@ -15,5 +15,15 @@ class buyController : public rt::Component {
     rt::Ref<rt::Object> MoneySpawn;   // where the flying money bundles start
     bool teksefer = false;            // the purchase has started
 
+    void start() override;
+    void on_trigger_enter(rt::Collider& other) override;
+
     void Geciktir();
+
+  private:
+    void show_price();
+    // Saves what this zone sells, by the zone's name.
+    void record_purchase();
+    rt::Routine countdown();
+    rt::Routine money_stream();
 };

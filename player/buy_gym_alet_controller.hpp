@@ -6,6 +6,8 @@
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
 
+struct StationFamily;
+
 class BuyGymAletController : public rt::Component {
   public:
     std::vector<rt::Ref<rt::Object>> BUYkosubantlari;
@@ -14,4 +16,9 @@ class BuyGymAletController : public rt::Component {
     std::vector<rt::Ref<rt::Object>> BUYdumbeller;
 
     static rt::Ref<BuyGymAletController> instance;
+
+    // The zone list of a family (BUYkosubantlari, ...): entry k buys station k.
+    std::vector<rt::Ref<rt::Object>>& zones(const StationFamily& family);
+
+    void awake() override;
 };

@@ -6,6 +6,8 @@
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
 
+struct StationFamily;
+
 class GymAletleri : public rt::Component {
   public:
     std::vector<rt::Ref<rt::Object>> kosubantlari;
@@ -22,5 +24,16 @@ class GymAletleri : public rt::Component {
 
     static rt::Ref<GymAletleri> instance;
 
+    // The station list of a family (kosubantlari, bisikletler, ...), by index.
+    std::vector<rt::Ref<rt::Object>>& stations(const StationFamily& family);
+    // Station k of a family, or null when the list has no such entry.
+    rt::Object* station(const StationFamily& family, int k);
+
+    void awake() override;
+    void start() override;
+
     void BUYbuyurcuAC();
+
+  private:
+    void rebuild();
 };

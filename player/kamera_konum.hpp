@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
 
@@ -14,6 +16,16 @@ class KameraKonum : public rt::Component {
 
     static rt::Ref<KameraKonum> instance;
 
+    void awake() override;
+    void start() override;
+    void late_update() override;
+
     void firstWiew();
     void helpWiew();
+
+    // (to - from) in degrees, wrapped into (-180, 180]: the short way round.
+    static float shortest_difference(float from, float to);
+
+  private:
+    void select(std::size_t view);
 };

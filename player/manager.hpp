@@ -5,4 +5,7 @@
 
 class Manager : public rt::Component {
   public:
+    static constexpr int starting_money = 800;
+
+    void start() override;
 };

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <glm/glm.hpp>
+
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
 #include "runtime/physics/collider.hpp"
@@ -27,6 +29,17 @@ class PlayerController : public rt::Component {
     std::int32_t drinkMoneySayaci = 0;      // bills sent in the current drink-bill burst
     std::int32_t hadiint = 0;               // 0 treadmill, 1 bike, 2 bench press, 3 dumbbells
 
+    void start() override;
+    void update() override;
+    void on_trigger_stay(rt::Collider& other) override;
+
     void DrinkSonrasiGezmeGecikme();
     void HadiHadi();
+
+  private:
+    // The joystick's (H, V), snapped where the control snaps.
+    glm::vec2 stick() const;
+    // Returns false on the one frame the avatar comes to rest: the rest of that frame's work is skipped.
+    bool movement_step();
+    void collect_at_desk(rt::Collider& volume);
 };

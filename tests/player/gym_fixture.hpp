@@ -1,0 +1,93 @@
+// The real gym, started headless on a store file of the test's own and driven through the automation
+// surface, with a few direct looks at the world where the state line does not carry what a test needs.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation.hpp"
+#include "app/cli.hpp"
+#include "app/game_setup.hpp"
+#include "app/state_dump.hpp"
+#include "player/buy_gym_alet_controller.hpp"
+#include "player/gym_aletleri.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "stations/station_families.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace player_tests {
+
+using Stored = std::initializer_list<std::pair<const char*, int>>;
+
+class GymTest : public ::testing::Test {
+  protected:
+    // Starts the game on a store that already holds `stored` (written before the scene loads).
+    void start(Stored stored = {}) {
+        options.headless = true;
+        options.seed = 7;
+        // A new file for every start of a table's case; restarts keep the file.
+        options.store_path = (dir.path() / ("store" + std::to_string(++starts_) + ".db")).string();
+        {
+            rt::SettingsStore seed;
+            seed.open(options.store_path);
+            for (auto& [key, value] : stored) seed.set_int(key, value);
+        }
+        std::string error;
+        world = gymfloor::start_game(options, error);
+        ASSERT_TRUE(world) << error;
+        automation = std::make_unique<gymfloor::Automation>(*world, options);
+    }
+    // Starts, presses start and lets the game panel fade in.
+    void play(Stored stored = {}) {
+        start(stored);
+        if (!world) return;
+        cmd("press StartButton");
+        cmd("run 1");
+    }
+    // Ends the game (failing on any logged error), for the next case of a table.
+    void stop() {
+        if (!world) return;
+        for (auto& e : world->log().entries()) EXPECT_NE(e.level, rt::LogLevel::Error) << e.text;
+        automation.reset();
+        world.reset();
+    }
+    void TearDown() override { stop(); }
+
+    // One automation command that must succeed.
+    std::string cmd(const std::string& line) {
+        const std::string answer = automation->execute(line, ++line_);
+        EXPECT_EQ(answer.rfind("error", 0), std::string::npos) << line << " -> " << answer;
+        return answer;
+    }
+    nlohmann::json state() { return gymfloor::state_json(*world); }
+    rt::SettingsStore& store() { return world->service<rt::SettingsStore>(); }
+    int money() { return store().get_int("Money"); }
+
+    static const StationFamily& family(std::string_view key) {
+        for (auto& f : kStationFamilies)
+            if (f.key == key) return f;
+        throw std::invalid_argument("no family " + std::string(key));
+    }
+    rt::Object* station(std::string_view family_key, int k) {
+        return GymAletleri::instance->station(family(family_key), k);
+    }
+    rt::Object* zone(std::string_view family_key, int k) {
+        auto& list = BuyGymAletController::instance->zones(family(family_key));
+        return k < static_cast<int>(list.size()) ? list[k].get() : nullptr;
+    }
+    static bool shown(const rt::Object* o) { return o && o->active_in_hierarchy(); }
+
+    testing_support::TempDir dir;
+    gymfloor::Options options;
+    std::unique_ptr<rt::World> world;
+    std::unique_ptr<gymfloor::Automation> automation;
+    int line_ = 0;
+    int starts_ = 0;
+};
+
+}  // namespace player_tests
