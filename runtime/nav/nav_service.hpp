@@ -68,7 +68,6 @@ class NavService : public Service {
     bool put_down(NavAgent& agent, glm::vec3 point);
     void unplace(NavAgent& agent);
     void grow_crowd(float radius);
-    void update_agents(float dt);
     void write_back(NavAgent& agent, float dt);
     void check_arrival(NavAgent& agent);
     void sync_params(NavAgent& agent);
