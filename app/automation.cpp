@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/state_dump.hpp"
+#include "app/steering.hpp"
 #include "runtime/physics/collider.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/ui_service.hpp"
@@ -194,11 +195,8 @@ std::string Automation::cmd_walk(const std::vector<std::string>& args) {
             break;
         }
         if (i == max_frames) break;
-        // Joystick right moves toward -x and up toward -z.
-        glm::vec2 d(target->position().x - p.x, target->position().z - p.z);
-        const float len = glm::length(d);
-        if (len > 1e-4f) d /= len;
-        ui.set_stick_override(-d.x, -d.y);
+        const glm::vec2 stick = stick_toward(world_, p, target->position());
+        ui.set_stick_override(stick.x, stick.y);
         world_.step_frame(frame_dt_);
     }
     if (held)

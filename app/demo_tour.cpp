@@ -6,6 +6,7 @@
 
 #include "app/automation.hpp"
 #include "app/headless_runner.hpp"
+#include "app/steering.hpp"
 #include "player/buy_controller.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/ui_service.hpp"
@@ -53,10 +54,7 @@ void run_demo_tour(rt::World& world, double seconds, double frame_dt, std::ostre
         }
         glm::vec2 stick(0);
         if (walking_to) {
-            const glm::vec3 d = walking_to->object().position() - player->position();
-            glm::vec2 flat(d.x, d.z);
-            if (glm::length(flat) > 1e-3f) flat = glm::normalize(flat);
-            stick = {-flat.x, -flat.y};  // joystick right moves toward -x, up toward -z
+            stick = stick_toward(world, player->position(), walking_to->object().position());
         }
         world.service<rt::UiService>().set_stick_override(stick.x, stick.y);
         world.step_frame(frame_dt);
