@@ -6,6 +6,7 @@
 #include "app/automation.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "runtime/render/render_service.hpp"
 
 namespace gymfloor {
 
@@ -24,6 +25,11 @@ int run_headless(const Options& options) {
         return world->log().error_count() == 0 ? 0 : 1;
     }
     Automation automation(*world, options);
+    // Pictures come from a hidden GL context, which needs a display; without one the command says why.
+    automation.screenshot = [&world, &options](const std::string& file, std::string& error) {
+        error = world->service<rt::RenderService>().render_to_png(file, options.window_w, options.window_h);
+        return error.empty();
+    };
     if (options.script == "-") return automation.run_script(std::cin, std::cout, options.strict);
     std::ifstream in(options.script);
     if (!in) {

@@ -27,6 +27,7 @@ protected:
         if (world) gymfloor::track_customers(*world);
         return world;
     }
+    // Runs `script` as a headless run would, with pictures written where a display allows.
     std::string run(const std::string& script, const std::string& store_name = "store.db", unsigned seed = 7,
                     bool strict = false, int* status = nullptr) {
         auto world = start(store_name, seed);
@@ -77,7 +78,7 @@ TEST_F(AutomationTest, EveryCommandAnswersOneLine) {
         {"store get Probe", "41"},
         {"store get Nothing", "missing"},
         {"state", "{"},
-        {"screenshot shot.png", "error: line 14: screenshot: no renderer runs"},
+        {"screenshot", "error: line 14: usage: screenshot FILE"},
         {"restart", "ok"},
         {"walk Kasa 20", "ok"},
         {"run -1", "error: line 17: run: expected a non-negative number"},
