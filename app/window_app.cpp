@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/game_setup.hpp"
+#include "runtime/audio/audio_service.hpp"
 #include "runtime/platform/window.hpp"
 #include "runtime/render/bone_poses.hpp"
 #include "runtime/render/render_service.hpp"
@@ -66,6 +67,10 @@ int play(const Options& options) {
         std::cerr << "gymfloor: " << error << "\n";
         return 1;
     }
+    // Sound goes to the audio device when there is one; without it the game plays silent.
+    std::string no_audio;
+    if (!world->service<rt::AudioService>().use_sdl_backend(&no_audio))
+        std::cerr << "gymfloor: no sound: " << no_audio << "\n";
     auto& ui = world->service<rt::UiService>();
     auto& render = world->service<rt::RenderService>();
     render.attach(*window);
