@@ -26,7 +26,8 @@ using Stored = std::initializer_list<std::pair<const char*, int>>;
 
 class GymTest : public ::testing::Test {
   protected:
-    // Starts the game on a store that already holds `stored` (written before the scene loads).
+    // Starts the game on a store that already holds `stored` (written before the scene loads). The frame's
+    // sample tutorial counts as seen, so that its panel does not hold back the start button.
     void start(Stored stored = {}) {
         options.headless = true;
         options.seed = 7;
@@ -35,6 +36,7 @@ class GymTest : public ::testing::Test {
         {
             rt::SettingsStore seed;
             seed.open(options.store_path);
+            seed.set_int("tutorial-sample", 1);
             for (auto& [key, value] : stored) seed.set_int(key, value);
         }
         std::string error;
@@ -46,8 +48,10 @@ class GymTest : public ::testing::Test {
     void play(Stored stored = {}) {
         start(stored);
         if (!world) return;
+        cmd("run 0.2");  // the main panel takes presses once the scene has started
         cmd("press StartButton");
         cmd("run 1");
+        ASSERT_EQ(state()["panels"]["game"]["active"], true);
     }
     // Ends the game (failing on any logged error), for the next case of a table.
     void stop() {
