@@ -172,5 +172,37 @@ TEST_F(Purchase, MoneyBundlesStreamIntoTheZoneUntilItCompletes) {
     EXPECT_TRUE(world->find_all("Money").empty());
 }
 
+// Every chain of the gym bought to its end through the automation surface, then found again after a restart.
+TEST_F(Purchase, EveryChainCanBeBoughtAndIsFoundAgainAfterARestart) {
+    play({{"tutorial", 1}, {"Money", 100000}});
+    cmd("fps 40");  // one countdown step a frame
+    int bought = 0;
+    for (const char* name : {"BuyKosuBandi", "Bisiklet", "BencPress", "BuyDumbell", "BuyDolap", "BuyBarmen",
+                             "BuySalon", "BuyBuyurcu"}) {
+        SCOPED_TRACE(name);
+        for (int guard = 0; guard < 10 && world->find(name); ++guard) {
+            rt::Ref<rt::Object> zone = world->find(name);
+            cmd(std::string("goto ") + name);
+            for (int frame = 0; frame < 400 && zone && zone->active_self(); ++frame) cmd("frames 1");
+            ASSERT_FALSE(zone && zone->active_self()) << "not sold";
+            ++bought;
+            cmd("goto ExitReach");
+            cmd("frames 2");
+        }
+        EXPECT_EQ(world->find(name), nullptr);
+    }
+    EXPECT_EQ(bought, 8 + 8 + 6 + 6 + 8 + 3);
+    const auto before = state();
+
+    cmd("restart");
+    cmd("run 0.5");
+    const auto after = state();
+    for (const char* field :
+         {"stations", "lockers", "bartender", "greeter", "hall_zone", "greeter_zone", "bartender_zone"})
+        EXPECT_EQ(after[field], before[field]) << field;
+    for (const auto& st : after["stations"]) EXPECT_TRUE(st["active"].get<bool>()) << st.dump();
+    EXPECT_EQ(after["store"]["Money"], before["store"]["Money"]);
+}
+
 }  // namespace
 }  // namespace player_tests
