@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/contract.hpp"
+
 struct StationFamily {
     std::string_view key;  // "treadmill", "bike", "bench", "dumbbell"
     int size;              // stations in the family
@@ -30,18 +32,24 @@ struct StationFamily {
     std::string model_name(int k) const { return std::string(model_prefix) + std::to_string(k); }
 };
 
-// In the order arrival volumes are compared: treadmills, bikes, bench presses, dumbbell stations.
+// In the order arrival volumes are compared: treadmills, bikes, bench presses, dumbbell stations. The
+// contract strings (names, keys, parameters) come from the frame's family table, so they are written once;
+// this table adds where each family lives in the scene's registries.
+namespace station_table_detail {
+using QelTemplate::contract::station_families;
+constexpr StationFamily row(int f, int zone_count, int hadiint, std::string_view record_type,
+                            std::string_view station_list, std::string_view zone_list,
+                            std::string_view model_list) {
+    const auto& n = station_families[static_cast<std::size_t>(f)];
+    return {n.id,          n.count,        zone_count,  n.activity,   hadiint,           n.arrival,
+            n.help_zone,   n.model,        record_type, n.count_key,  n.purchase_zone,   station_list,
+            zone_list,     model_list,     n.player_trigger, n.model_trigger};
+}
+}  // namespace station_table_detail
+
 inline constexpr std::array<StationFamily, 4> kStationFamilies{{
-    {"treadmill", 8, 8, 1, 0, "KosuBandi", "KosuBandiHadiAlan", "KosuBandiGirl", "KosuBandiReach",
-     "alinanKosuBandiSayisi", "BuyKosuBandi", "kosubantlari", "BUYkosubantlari", "KosuBandiGirls",
-     "GazKosuBandi", "Run"},
-    {"bike", 8, 8, 2, 1, "Bisiklet", "BisikletHadiAlan", "BisikletGirl", "BisikletReach",
-     "alinanBisikletSayisi", "Bisiklet", "bisikletler", "BUYbisikletler", "BisikletGirls", "GazBisiklet",
-     "Bicycle"},
-    {"bench", 6, 7, 3, 2, "BencPress", "BencPressHadiAlan", "BencPressGirl", "BencPressReach",
-     "alinanBencPressSayisi", "BencPress", "benchpressler", "BUYbenchpressler", "BencPressGirls",
-     "GazBenchPress", "BenchPress"},
-    {"dumbbell", 6, 7, 4, 3, "Dumbell", "DumbellHadiAlan", "DambilGirl", "DumbellReach",
-     "alinanDumbellSayisi", "BuyDumbell", "dumbeller", "BUYdumbeller", "DambilGirls", "GazDumbell",
-     "Dumbell"},
+    station_table_detail::row(0, 8, 0, "KosuBandiReach", "kosubantlari", "BUYkosubantlari", "KosuBandiGirls"),
+    station_table_detail::row(1, 8, 1, "BisikletReach", "bisikletler", "BUYbisikletler", "BisikletGirls"),
+    station_table_detail::row(2, 7, 2, "BencPressReach", "benchpressler", "BUYbenchpressler", "BencPressGirls"),
+    station_table_detail::row(3, 7, 3, "DumbellReach", "dumbeller", "BUYdumbeller", "DambilGirls"),
 }};
