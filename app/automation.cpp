@@ -119,6 +119,7 @@ std::string Automation::execute(const std::string& raw, int line_number) {
             double x, y;
             if (!to_double(args[1], x) || !to_double(args[2], y) || x < 0 || y < 0 || x > 1080 || y > 1920)
                 throw Failure{"tap: expected X in [0, 1080] and Y in [0, 1920]"};
+            show_first_frame();
             world_.service<rt::UiService>().tap({static_cast<float>(x), static_cast<float>(y)});
             return "ok";
         }
@@ -207,7 +208,14 @@ std::string Automation::cmd_walk(const std::vector<std::string>& args) {
     return "ok";
 }
 
+void Automation::show_first_frame() {
+    // A pointer can only press what has been on screen: a freshly loaded scene runs its first frame
+    // (every start step) before it takes a press.
+    if (world_.time().scene_time() == 0) advance_frames(1);
+}
+
 std::string Automation::cmd_press(const std::string& name) {
+    show_first_frame();
     // The first active object of that name that is shown and takes presses.
     std::string reason;
     for (rt::Object* o : world_.find_all(name, false)) {

@@ -36,6 +36,7 @@ public:
 private:
     std::string cmd_walk(const std::vector<std::string>& args);
     std::string cmd_press(const std::string& name);
+    void show_first_frame();
     rt::Object* avatar() const;
 
     rt::World& world_;
