@@ -80,16 +80,18 @@ TEST_F(AutomationTest, EveryCommandAnswersOneLine) {
         {"state", "{"},
         {"screenshot", "error: line 14: usage: screenshot FILE"},
         {"restart", "ok"},
+        {"press StartButton", "ok"},  // the joystick lives on the game panel
         {"walk Kasa 20", "ok"},
-        {"run -1", "error: line 17: run: expected a non-negative number"},
-        {"frames x", "error: line 18: frames: expected a non-negative integer"},
-        {"fps 0", "error: line 19: fps:"},
-        {"stick 2 0", "error: line 20: stick: expected two numbers in [-1, 1]"},
-        {"goto Nowhere", "error: line 21: no active object named 'Nowhere'"},
-        {"press Nowhere", "error: line 22: no active object named 'Nowhere'"},
-        {"store set Key notanumber", "error: line 23: store set: expected a 32-bit integer value"},
-        {"dance", "error: line 24: unknown command 'dance'"},
-        {"run", "error: line 25: usage: run SECONDS"},
+        {"run -1", "error: line 18: run: expected a non-negative number"},
+        {"frames x", "error: line 19: frames: expected a non-negative integer"},
+        {"fps 0", "error: line 20: fps:"},
+        {"stick 2 0", "error: line 21: stick: expected two numbers in [-1, 1]"},
+        {"goto Nowhere", "error: line 22: no active object named 'Nowhere'"},
+        {"press Nowhere", "error: line 23: no active object named 'Nowhere'"},
+        {"store set Key notanumber", "error: line 24: store set: expected a 32-bit integer value"},
+        {"dance", "error: line 25: unknown command 'dance'"},
+        {"run", "error: line 26: usage: run SECONDS"},
+        {"walk Kasa 0", "ok"},  // already inside
         {"quit", "ok"},
     };
     std::string script = "";
