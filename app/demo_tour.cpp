@@ -15,14 +15,14 @@ namespace gymfloor {
 
 namespace {
 
-// The cheapest affordable zone that is offered now, nearest first among equals.
+// The cheapest affordable zone that is offered now, the nearest among equals: the tour buys the most.
 buyController* pick_zone(rt::World& world, int money, glm::vec3 from) {
     buyController* best = nullptr;
     float best_d = 0;
     for (auto* z : world.find_components<buyController>()) {
         if (z->teksefer || z->price > money) continue;
         const float d = glm::distance(z->object().position(), from);
-        if (!best || d < best_d) {
+        if (!best || z->price < best->price || (z->price == best->price && d < best_d)) {
             best = z;
             best_d = d;
         }
