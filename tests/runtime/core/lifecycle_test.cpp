@@ -185,6 +185,30 @@ TEST_F(Lifecycle, AFaultyComponentIsLoggedOnceAndTheFrameGoesOn) {
     EXPECT_NE(world->log().entries().back().text.find("Recorder on 'Bad', update"), std::string::npos);
 }
 
+rt::Routine note_phases(Recorder& r) {
+    co_await rt::NextFrame();
+    r.note("routine");
+    co_await rt::EndOfFrame();
+    r.note("end of frame");
+}
+
+TEST_F(Lifecycle, OneFrameRunsItsPhasesInOrder) {
+    write_content("scenes/main", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a"}]}]})");
+    world->load_scene(0);
+    world->step_frame(0.001);
+    Recorder& a = recorder("A");
+    world->add_system(rt::Phase::FixedStep, 0, [&](double) { a.note("physics"); });
+    world->add_system(rt::Phase::PostUpdate, 0, [&](double) { a.note("post update"); });
+    world->add_system(rt::Phase::Tween, 0, [&](double) { a.note("tweens"); });
+    world->add_system(rt::Phase::Render, 0, [&](double) { a.note("render"); });
+    a.start_routine(note_phases(a));
+    a.invoke("Ping", 0);
+    take();
+    world->step_frame(0.02);
+    EXPECT_EQ(take(), (Strings{"a:fixed", "a:physics", "a:update", "a:routine", "a:Ping", "a:post update",
+                               "a:tweens", "a:late", "a:render", "a:end of frame"}));
+}
+
 // A service first used inside a system registers its own system while the systems run.
 struct LateService : rt::Service {
     explicit LateService(rt::World& w) {
