@@ -63,3 +63,12 @@ void BM_LoadThousandObjectScene(benchmark::State& state) {
 BENCHMARK(BM_LoadThousandObjectScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+// The frame's fixed cost with nothing in it, to read the dispatch figures against.
+void BM_EmptyWorldFrame(benchmark::State& state) {
+    rt::World world;
+    for (auto _ : state) world.step_frame(0.001);
+}
+BENCHMARK(BM_EmptyWorldFrame);
+}  // namespace

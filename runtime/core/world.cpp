@@ -20,7 +20,7 @@ World::~World() {
         std::vector<Object*> all;
         for (auto& r : roots_) collect_destroyed(*r, all);
         for (Object* o : all)
-            for (auto& c : o->components_) c->runnable_ = false;
+            for (auto& c : o->components_) set_runnable(*c, false);
         for (Object* o : all) delete_object(*o);
         roots_.clear();
     }
@@ -91,10 +91,12 @@ template <class Step>
 void World::dispatch(int list, const char* step_name, Step step) {
     // Components added during the loop are appended and wait for their start; only those present now run.
     auto& components = dispatch_[list];
+    auto& runnable = runnable_[list];
     const std::size_t n = components.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!runnable[i]) continue;
         Component* c = components[i];
-        if (c && c->runnable_) {
+        {
             try {
                 step(*c);
             } catch (const std::exception& e) {
@@ -175,6 +177,7 @@ void World::register_dispatch(Component& c) {
         if (!(c.steps_ & (1 << list)) || c.dispatch_index_[list] != SIZE_MAX) continue;
         c.dispatch_index_[list] = dispatch_[list].size();
         dispatch_[list].push_back(&c);
+        runnable_[list].push_back(c.runnable_);
     }
 }
 
@@ -182,13 +185,20 @@ void World::unregister_dispatch(Component& c) {
     for (int list = 0; list < 3; ++list) {
         if (c.dispatch_index_[list] == SIZE_MAX) continue;
         dispatch_[list][c.dispatch_index_[list]] = nullptr;
+        runnable_[list][c.dispatch_index_[list]] = false;
         c.dispatch_index_[list] = SIZE_MAX;
         dispatch_has_holes_ = true;
     }
 }
 
 void World::refresh_runnable(Component& c) {
-    c.runnable_ = c.alive() && c.started_ && c.enabled_ && c.enable_sent_ && c.object_->active_in_hierarchy_;
+    set_runnable(c, c.alive() && c.started_ && c.enabled_ && c.enable_sent_ && c.object_->active_in_hierarchy_);
+}
+
+void World::set_runnable(Component& c, bool runnable) {
+    c.runnable_ = runnable;
+    for (int list = 0; list < 3; ++list)
+        if (c.dispatch_index_[list] != SIZE_MAX) runnable_[list][c.dispatch_index_[list]] = runnable;
 }
 
 void World::awaken(Object& o) {
@@ -211,7 +221,7 @@ void World::enable_component(Component& c) {
 
 void World::disable_component(Component& c) {
     c.enable_sent_ = false;
-    c.runnable_ = false;
+    set_runnable(c, false);
     guarded(c, "on_disable", [&] { c.on_disable(); });
 }
 
@@ -255,7 +265,7 @@ void World::destroy(Object& object) {
     for (Object* o : subtree) {
         o->destroy_queued_ = true;
         for (auto& c : o->components_) {
-            c->runnable_ = false;
+            set_runnable(*c, false);
             c->mark_dead();
         }
         o->mark_dead();
@@ -266,7 +276,7 @@ void World::destroy(Object& object) {
 
 void World::destroy(Component& component) {
     if (!component.alive()) return;
-    component.runnable_ = false;
+    set_runnable(component, false);
     component.mark_dead();
     destroyed_components_.push_back(&component);
     if (!in_frame_ && attach_depth_ == 0) run_deferred_destruction();
@@ -325,7 +335,11 @@ void World::run_deferred_destruction() {
     if (dispatch_has_holes_) {
         for (int list = 0; list < 3; ++list) {
             std::erase(dispatch_[list], nullptr);
-            for (std::size_t i = 0; i < dispatch_[list].size(); ++i) dispatch_[list][i]->dispatch_index_[list] = i;
+            runnable_[list].resize(dispatch_[list].size());
+            for (std::size_t i = 0; i < dispatch_[list].size(); ++i) {
+                dispatch_[list][i]->dispatch_index_[list] = i;
+                runnable_[list][i] = dispatch_[list][i]->runnable_;
+            }
         }
         dispatch_has_holes_ = false;
     }

@@ -175,6 +175,7 @@ private:
     void register_dispatch(Component& c);
     void unregister_dispatch(Component& c);
     void refresh_runnable(Component& c);
+    void set_runnable(Component& c, bool runnable);
     void awaken(Object& object);
     void enable_component(Component& c);
     void disable_component(Component& c);
@@ -196,6 +197,8 @@ private:
     // Per step (update, late update, fixed update): every awoken component that overrides it, in creation
     // order; null where one was destroyed until the end of the frame.
     std::vector<Component*> dispatch_[3];
+    // Beside each list, whether its entry runs now: the loops read these bytes, not the components.
+    std::vector<std::uint8_t> runnable_[3];
     bool dispatch_has_holes_ = false;
     std::vector<Ref<Component>> start_queue_;
     std::vector<Object*> pending_destroy_;
