@@ -60,17 +60,17 @@ bool bool_at(const json& j, const At& at) {
 
 void parse_parameters(AnimGraph& g, const json& j, const At& at) {
     if (!j.is_object()) at.fail("an object of parameter names to \"bool\" or \"trigger\"", j);
-    for (auto& [name, spec] : j.items()) {
+    for (auto& [name, declared] : j.items()) {
         const At here = at / name;
         AnimParameter p;
         p.name = name;
-        json kind = spec;
-        if (spec.is_object()) {
-            only_keys(spec, here, {"type", "default"});
-            kind = member(spec, here, "type");
-            if (spec.contains("default")) p.default_value = bool_at(spec["default"], here / "default");
+        json kind = declared;
+        if (declared.is_object()) {
+            only_keys(declared, here, {"type", "default"});
+            kind = member(declared, here, "type");
+            if (declared.contains("default")) p.default_value = bool_at(declared["default"], here / "default");
         }
-        const At kind_at = spec.is_object() ? here / "type" : here;
+        const At kind_at = declared.is_object() ? here / "type" : here;
         if (kind == "bool") {
             p.kind = ParameterKind::Bool;
         } else if (kind == "trigger") {
