@@ -373,7 +373,7 @@ void TweenService::render_child(std::uint32_t seq_slot, std::size_t index, doubl
     if (position < 0 && !c.begun) return;
     c.state = TweenState::Running;
     ++c.busy;
-    const bool alive = advance_to(slot, std::max(0.0, position));
+    const bool alive = advance_guarded(slot, std::max(0.0, position));
     --c.busy;
     if (!alive) {
         finish(c);
@@ -403,7 +403,7 @@ void TweenService::update(double dt) {
         t.state = TweenState::Running;
         const double position = t.elapsed - t.delay;
         ++t.busy;
-        const bool alive = advance_to(slot, position);
+        const bool alive = advance_guarded(slot, position);
         --t.busy;
         if (!alive) {
             finish(t);  // target gone: ends quietly
@@ -447,7 +447,7 @@ void TweenService::complete(std::uint32_t slot) {
         t.loops = len > 0 ? static_cast<int>(std::floor(position / len)) + 1 : 1;
     }
     ++t.busy;
-    const bool alive = advance_to(slot, total_length(t));
+    const bool alive = advance_guarded(slot, total_length(t));
     --t.busy;
     finish(t);
     if (!alive) return;
@@ -491,11 +491,24 @@ void TweenService::run(TweenData& t, const std::function<void()>& fn, const char
         auto call = fn;  // the callback may replace itself
         call();
     } catch (const std::exception& e) {
-        if (!t.error_logged) {
-            t.error_logged = true;
-            world_.log().error(std::string("tween ") + what + ": " + e.what());
-        }
+        report(t, what, e);
     }
+}
+
+bool TweenService::advance_guarded(std::uint32_t slot, double position) {
+    // A getter or setter that fails ends its own tween; the others still run this frame.
+    try {
+        return advance_to(slot, position);
+    } catch (const std::exception& e) {
+        report(at(slot), "value", e);
+        return false;
+    }
+}
+
+void TweenService::report(TweenData& t, const char* what, const std::exception& e) {
+    if (t.error_logged) return;
+    t.error_logged = true;
+    world_.log().error(std::string("tween ") + what + ": " + e.what());
 }
 
 void TweenService::release(std::uint32_t slot) {

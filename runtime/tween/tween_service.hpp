@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -88,6 +89,8 @@ class TweenService : public Service {
     // Moves a tween to `position` seconds into its own timeline (its delay excluded). Returns false when
     // its target is gone.
     bool advance_to(std::uint32_t slot, double position);
+    // advance_to, with an error from the tween's own getter or setter logged once and read as "gone".
+    bool advance_guarded(std::uint32_t slot, double position);
     bool targets_alive(const TweenData& t) const;
     void begin(TweenData& t);
     void apply(TweenData& t, float eased);
@@ -98,6 +101,7 @@ class TweenService : public Service {
     void finish(TweenData& t) { t.state = TweenState::Finished; }
     void run(TweenData& t, const std::function<void()>& fn, const char* what);
     void run(TweenData& t, std::function<void()> TweenExtra::*callback, const char* what);
+    void report(TweenData& t, const char* what, const std::exception& e);
     void release(std::uint32_t slot);
     void compact();
 

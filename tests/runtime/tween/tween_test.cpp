@@ -317,6 +317,23 @@ TEST_F(Callbacks, AFailingCallbackIsLoggedOnceAndOtherTweensGoOn) {
     EXPECT_EQ(world->log().error_count(), 1);
 }
 
+TEST_F(Callbacks, AFailingSetterEndsItsTweenAloneAndIsLoggedOnce) {
+    // A setter that calls through a null reference must not hold up the tweens after it.
+    rt::Ref<rt::Object> gone;
+    tweens.to(
+        nullptr, [] { return 0.0f; },
+        [&](float v) {
+            gone->set_local_position({v, 0, 0});
+        },
+        1.0f, 0.5);
+    rt::Object& other = world->create_object("Other");
+    tweens.move_local(other, {10, 0, 0}, 0.5).ease(Ease::Linear);
+    advance(0.5);
+    EXPECT_FLOAT_EQ(other.local_position().x, 10.0f);
+    EXPECT_EQ(world->log().error_count(), 1);
+    EXPECT_EQ(tweens.active_count(), 0u);
+}
+
 TEST_F(Callbacks, ATweenMadeInACallbackStartsOnTheNextFrame) {
     tweens.move_local(obj, {1, 0, 0}, 0.125).on_complete([&] {
         tweens.move_local(obj, {9, 0, 0}, 0.25).ease(Ease::Linear);
