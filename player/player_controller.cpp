@@ -55,6 +55,8 @@ bool PlayerController::movement_step() {
     anim->set_bool(contract::anim::Idle, true);
     anim->set_bool(contract::anim::Walk, false);
     rb->is_kinematic = true;
+    // A resting body holds still: the velocity of the last moving frame must not carry a kinematic body on.
+    rb->velocity = glm::vec3(0.0f);
     return false;
 }
 
