@@ -195,8 +195,15 @@ void Scheduler::run_end_of_frame() {
     std::vector<FrameCallback> later;
     for (auto& cb : frame_callbacks_) (cb.frame <= frame ? due : later).push_back(std::move(cb));
     frame_callbacks_ = std::move(later);
-    for (auto& cb : due)
-        if (!cb.owner || cb.owner->alive) cb.fn();
+    for (auto& cb : due) {
+        if (cb.owner && !cb.owner->alive) continue;
+        // Caught here like every other callback, so the frame still ends (destruction, scene loads).
+        try {
+            cb.fn();
+        } catch (const std::exception& e) {
+            world_.log().error(std::string("end-of-frame callback: ") + e.what());
+        }
+    }
     compact();
 }
 

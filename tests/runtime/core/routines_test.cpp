@@ -123,6 +123,17 @@ TEST_F(Routines, EndOfFrameCallbacksByFrameNumber) {
     EXPECT_EQ(ran, (std::vector<std::int64_t>{now + 2}));
 }
 
+TEST_F(Routines, AFailingEndOfFrameCallbackIsLoggedAndTheOthersStillRun) {
+    std::vector<std::int64_t> ran;
+    const auto next = world->time().frame + 1;
+    world->scheduler().at_end_of_frame(next, owner->life(), [] { throw rt::NullReferenceError("gone"); });
+    world->scheduler().at_end_of_frame(next, owner->life(), [&] { ran.push_back(world->time().frame); });
+    EXPECT_NO_THROW(world->step_frame(0.01));
+    EXPECT_FALSE(world->in_frame());
+    EXPECT_EQ(ran, (std::vector<std::int64_t>{next}));
+    EXPECT_EQ(world->log().error_count(), 1);
+}
+
 TEST_F(Routines, WallClockWaitResumesOnTheGameThread) {
     bool done = false;
     auto waiter = [](bool& flag) -> rt::Routine {
