@@ -74,25 +74,28 @@ TEST_F(Movement, LettingGoAppliesTheRestingStateOnce) {
 }
 
 TEST_F(Movement, AtRestTheAvatarStaysPut) {
-    // The stick turns on the last moving frame, as a player's thumb does, then lets go.
+    // The stick turns on the last moving frame, as a player's thumb does, then lets go; at 60 frames a
+    // second some frames have no physics step, so the release is tried at each frame of the cycle.
     struct Case {
         const char* before;
         const char* last;
-    } cases[] = {{"stick 1 0", "stick 0.7 0.7"}, {"stick 0 1", "stick 0 -1"}, {"stick -1 0", "stick -1 0"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.last);
-        play({{"tutorial", 1}});
-        cmd(c.before);
-        cmd("run 0.3");
-        cmd(c.last);
-        cmd("frames 1");
-        cmd("stick 0 0");
-        cmd("frames 2");
-        const glm::vec3 rested = avatar().position();
-        cmd("run 1");
-        EXPECT_LT(glm::distance(avatar().position(), rested), 1e-3f);
-        stop();
-    }
+    } cases[] = {{"stick 1 0", "stick 0.7 0.7"}, {"stick 0 1", "stick 0 -1"}};
+    for (const auto& c : cases)
+        for (int offset = 0; offset < 6; ++offset) {
+            SCOPED_TRACE(testing::Message() << c.last << " after " << offset << " frames");
+            play({{"tutorial", 1}});
+            cmd(c.before);
+            cmd("run 0.3");
+            cmd("frames " + std::to_string(offset));
+            cmd(c.last);
+            cmd("frames 1");
+            cmd("stick 0 0");
+            cmd("frames 2");
+            const glm::vec3 rested = avatar().position();
+            cmd("run 1");
+            EXPECT_LT(glm::distance(avatar().position(), rested), 1e-3f);
+            stop();
+        }
 }
 
 TEST_F(Movement, AnyMoveClearsTheCheers) {
