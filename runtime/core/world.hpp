@@ -101,6 +101,20 @@ public:
     // Deferred: the object (and its subtree) reads as null at once and is deleted at the end of the frame.
     void destroy(Object& object);
     void destroy(Component& component);
+    // Outside a frame destruction happens at once; within this scope it waits for the scope's end, so a
+    // callback driven from outside the frame loop (an automation press) finishes before its object goes.
+    class DeferDestruction {
+    public:
+        explicit DeferDestruction(World& world) : world_(world) { ++world_.attach_depth_; }
+        ~DeferDestruction() {
+            if (--world_.attach_depth_ == 0 && !world_.in_frame_) world_.run_deferred_destruction();
+        }
+        DeferDestruction(const DeferDestruction&) = delete;
+        DeferDestruction& operator=(const DeferDestruction&) = delete;
+
+    private:
+        World& world_;
+    };
     // Marks a root object to survive scene loads (re-parents it to the root if needed).
     void dont_destroy_on_load(Object& object);
     const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
@@ -218,7 +232,7 @@ private:
     int active_scene_index_ = -1;
     std::string active_scene_name_;
     int pending_scene_ = -1;
-    int attach_depth_ = 0;  // inside attach(): destruction waits until the tree is woken
+    int attach_depth_ = 0;  // inside attach() or DeferDestruction: destruction waits for the end
     int scene_load_count_ = 0;
 };
 

@@ -206,6 +206,7 @@ void UiService::dispatch_pointer() {
 // ---------------------------------------------------------------- automation
 
 PressResult UiService::press(Object& target) {
+    World::DeferDestruction hold(world_);
     if (!target.alive()) return {false, "the object is destroyed"};
     if (!target.active_in_hierarchy()) return {false, "'" + target.name + "' is not shown (inactive)"};
     if (group_state(target).alpha <= 0.0f) return {false, "'" + target.name + "' is not shown (faded out)"};
@@ -220,6 +221,7 @@ PressResult UiService::press(Object& target) {
 }
 
 PressResult UiService::tap(glm::vec2 point) {
+    World::DeferDestruction hold(world_);
     Object* target = hit_test(point);
     if (!target) return {false, "nothing takes presses at " + describe_point(point)};
     send_down(*target, {point, point});

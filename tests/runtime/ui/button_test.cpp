@@ -110,6 +110,31 @@ TEST_F(Buttons, AFailingListenerIsLoggedAndTheOthersStillRun) {
         << world->log().entries().back().text;
 }
 
+struct DestroyJournal : rt::Component {
+    std::vector<std::string>* calls = nullptr;
+    void on_destroy() override { calls->push_back("destroyed"); }
+};
+
+TEST_F(Buttons, AButtonThatClosesItsOwnPanelFinishesItsClickBeforeThePanelGoes) {
+    // press() runs outside a frame, where destruction would otherwise happen inside the listener.
+    write_content("scenes/main", scene("[]"));
+    world->load_scene(0);
+    frames(1);
+    std::vector<std::string> calls;
+    rt::Object& panel = *world->find("Panel");
+    panel.add_component<DestroyJournal>().calls = &calls;
+    auto& b = *button().get_component<rt::Button>();
+    b.add_listener([&] {
+        world->destroy(panel);
+        calls.push_back("closed");
+    });
+    b.add_listener([&] { calls.push_back("second"); });
+    EXPECT_TRUE(ui().press(button()));
+    EXPECT_EQ(calls, (std::vector<std::string>{"closed", "second", "destroyed"}));
+    EXPECT_EQ(world->find("Panel"), nullptr);
+    expect_no_errors();
+}
+
 TEST_F(Buttons, AReloadedSceneIsPressedAfreshAndTheStickHoldSurvives) {
     write_content("scenes/main", scene(R"([{"target": "@target", "method": "Bump"}])"));
     world->load_scene(0);
