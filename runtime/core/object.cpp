@@ -123,12 +123,13 @@ void Object::refresh_activity() {
     active_in_hierarchy_ = now;
     if (now) {
         world_->awaken(*this);
-        for (std::size_t i = 0; i < components_.size(); ++i) {
+        for (std::size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i) {
+            // A callback may have deactivated the object again: the rest then stay as they are.
             Component& c = *components_[i];
             if (c.alive() && c.enabled_ && !c.enable_sent_) world_->enable_component(c);
         }
     } else {
-        for (std::size_t i = 0; i < components_.size(); ++i) {
+        for (std::size_t i = 0; i < components_.size() && !active_in_hierarchy_; ++i) {
             Component& c = *components_[i];
             if (c.enable_sent_) world_->disable_component(c);
         }

@@ -129,6 +129,28 @@ TEST_F(Lifecycle, ComponentAddedAtRunTime) {
     EXPECT_EQ(take(), (Strings{"x:start", "x:update", "x:late"}));
 }
 
+// Hides its object the first time it is enabled, as a panel that is already dismissed does.
+struct HideOnFirstEnable : rt::Component {
+    bool hidden_once = false;
+    void on_enable() override {
+        if (!std::exchange(hidden_once, true)) object().set_active(false);
+    }
+};
+
+TEST_F(Lifecycle, AnObjectDeactivatedByOneOnEnableEnablesNoMoreOfItsComponents) {
+    auto& o = world->create_object("O");
+    o.set_active(false);
+    o.add_component<HideOnFirstEnable>();
+    o.add_component<Recorder>().label = "b";
+    o.set_active(true);
+    EXPECT_FALSE(o.active_in_hierarchy());
+    EXPECT_EQ(take(), (Strings{"b:awake"}));
+    o.set_active(true);
+    EXPECT_EQ(take(), (Strings{"b:enable"}));
+    o.set_active(false);
+    EXPECT_EQ(take(), (Strings{"b:disable"}));
+}
+
 TEST_F(Lifecycle, ReloadKeepsPersistentObjectsAndRebuildsTheRest) {
     write_content("scenes/main", R"({"objects": [
         {"name": "Keeper", "components": [{"type": "Recorder", "label": "keep", "log_updates": false}]},
