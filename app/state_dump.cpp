@@ -181,7 +181,9 @@ json state_json(rt::World& world) {
         const auto* body = avatar->get_component<rt::Rigidbody>();
         const auto* pc = avatar->get_component<PlayerController>();
         player = {{"pos", vec(avatar->position())},
-                  {"moving", pc ? !pc->teksefer : false},
+                  // Resting is applied on the first still frame; before that the avatar rests as placed,
+                  // with the kinematic body the scene gives it. Only a moving step releases the body.
+                  {"moving", pc && !pc->teksefer && body && !body->is_kinematic},
                   {"kinematic", body ? body->is_kinematic : true},
                   {"facing_deg", num(avatar->euler_angles().y)}};
         help_button = pc && active(pc->HadiHadiButton);

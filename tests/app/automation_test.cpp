@@ -125,6 +125,16 @@ TEST_F(AutomationTest, StateReflectsStoreAndRestart) {
     EXPECT_EQ(state["stations"].size(), 28u);
 }
 
+TEST_F(AutomationTest, ThePlayerReadsAsMovingOnlyWhileTheStickMovesIt) {
+    // The avatar starts at rest: before its first step, after a restart, and once the stick lets go.
+    const auto answers = lines(run("state\npress StartButton\nrun 1\nstick 1 0\nframes 2\nstate\nstick 0 0\n"
+                                   "frames 1\nstate\nrestart\nstate\n"));
+    ASSERT_EQ(answers.size(), 11u);
+    const std::pair<std::size_t, bool> cases[] = {{0, false}, {5, true}, {8, false}, {10, false}};
+    for (const auto& [line, moving] : cases)
+        EXPECT_EQ(json::parse(answers[line])["player"]["moving"], moving) << "answer " << line;
+}
+
 TEST_F(AutomationTest, WalkReachesAZoneAndGotoPlacesTheAvatar) {
     const auto answers = lines(run("press StartButton\nrun 1\nwalk BuyDolap 20\nstate\ngoto Kasa\nframes 2\nstate\n"));
     ASSERT_EQ(answers.size(), 7u);
