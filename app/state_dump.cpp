@@ -217,12 +217,7 @@ json state_json(rt::World& world) {
     for (const auto& family : kStationFamilies) {
         const std::vector<rt::Ref<rt::Object>>* list = nullptr;
         const std::vector<rt::Ref<rt::Object>>* model_list = nullptr;
-        if (gym) {
-            if (family.key == "treadmill") list = &gym->kosubantlari;
-            if (family.key == "bike") list = &gym->bisikletler;
-            if (family.key == "bench") list = &gym->benchpressler;
-            if (family.key == "dumbbell") list = &gym->dumbeller;
-        }
+        if (gym) list = &gym->stations(family);
         if (models) {
             if (family.key == "treadmill") model_list = &models->KosuBandiGirls;
             if (family.key == "bike") model_list = &models->BisikletGirls;
