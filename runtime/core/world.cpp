@@ -282,17 +282,19 @@ void World::destroy(Component& component) {
     if (!in_frame_ && attach_depth_ == 0) run_deferred_destruction();
 }
 
+void World::end_lifecycle(Component& c) {
+    scheduler_->stop_all(c);
+    if (c.enable_sent_) {
+        c.enable_sent_ = false;
+        guarded(c, "on_disable", [&] { c.on_disable(); });
+    }
+    if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+    unregister_dispatch(c);
+}
+
 void World::delete_object(Object& o) {
     // Called for every object of a subtree, parents before children; lifecycle ends here.
-    for (auto& c : o.components_) {
-        scheduler_->stop_all(*c);
-        if (c->enable_sent_) {
-            c->enable_sent_ = false;
-            guarded(*c, "on_disable", [&] { c->on_disable(); });
-        }
-        if (c->awoken_) guarded(*c, "on_destroy", [&] { c->on_destroy(); });
-        unregister_dispatch(*c);
-    }
+    for (auto& c : o.components_) end_lifecycle(*c);
 }
 
 void World::run_deferred_destruction() {
@@ -303,13 +305,7 @@ void World::run_deferred_destruction() {
         for (Component* c : components) {
             Object* owner = c->object_;
             if (!owner) continue;
-            scheduler_->stop_all(*c);
-            if (c->enable_sent_) {
-                c->enable_sent_ = false;
-                guarded(*c, "on_disable", [&] { c->on_disable(); });
-            }
-            if (c->awoken_) guarded(*c, "on_destroy", [&] { c->on_destroy(); });
-            unregister_dispatch(*c);
+            end_lifecycle(*c);
             auto& list = owner->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }

@@ -195,6 +195,8 @@ private:
     void disable_component(Component& c);
     void run_deferred_destruction();
     void collect_destroyed(Object& object, std::vector<Object*>& out);
+    // Routines stop, then on_disable (if enabled) and on_destroy (if awoken); it leaves the dispatch lists.
+    void end_lifecycle(Component& c);
     void delete_object(Object& object);
     void do_load_scene(int index);
     void scheduler_stop_for(Object& object);
