@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/contract.hpp"
 #include "frame/game_manager.hpp"
 #include "frame/require.hpp"
 #include "frame/ui_manager.hpp"
@@ -41,7 +42,7 @@ void GamePanel::start() {
         if (self) self->OnClickRestartButton();
     });
     moneyText().text = "0";
-    const int stored = world().service<rt::SettingsStore>().get_int("Money", 0);
+    const int stored = world().service<rt::SettingsStore>().get_int(contract::keys::Money, 0);
     require(require(UIManager::instance, "UIManager").gamePanel, "UIManager.gamePanel")
         .SetMoney(static_cast<float>(stored), 1.0f);
 }
