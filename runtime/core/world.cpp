@@ -247,9 +247,10 @@ Object& World::attach(std::unique_ptr<Object> root, Object* parent) {
     (parent ? parent->children_ : roots_).push_back(std::move(root));
     // Outside a frame, a component that destroys itself in awake() (a persistent singleton's duplicate)
     // goes when the whole tree has been woken, not while its siblings are still being visited.
-    ++attach_depth_;
-    ref.refresh_activity();
-    if (--attach_depth_ == 0 && !in_frame_) run_deferred_destruction();
+    {
+        DeferDestruction hold(*this);
+        ref.refresh_activity();
+    }
     return ref;
 }
 
