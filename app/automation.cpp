@@ -6,6 +6,7 @@
 
 #include "app/state_dump.hpp"
 #include "app/steering.hpp"
+#include "frame/contract.hpp"
 #include "runtime/physics/collider.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/ui_service.hpp"
@@ -51,7 +52,9 @@ bool inside_volume(const rt::Object& target, glm::vec3 p) {
 Automation::Automation(rt::World& world, const Options& options)
     : world_(world), options_(options), frame_dt_(1.0 / options.fps) {}
 
-rt::Object* Automation::avatar() const { return world_.find_with_tag("Player"); }
+rt::Object* Automation::avatar() const {
+    return world_.find_with_tag(QelTemplate::contract::tags::Player);
+}
 
 void Automation::advance_frames(long long n) {
     for (long long i = 0; i < n && !quit_; ++i) world_.step_frame(frame_dt_);
@@ -69,7 +72,8 @@ std::string Automation::execute(const std::string& raw, int line_number) {
         if (cmd == "run") {
             need(1, 1, "run SECONDS");
             double s;
-            if (!to_double(args[1], s) || s < 0) throw Failure{"run: expected a non-negative number of seconds"};
+            if (!to_double(args[1], s) || s < 0)
+                throw Failure{"run: expected a non-negative number of seconds"};
             advance_frames(std::llround(s / frame_dt_));
             return "ok";
         }
@@ -83,7 +87,8 @@ std::string Automation::execute(const std::string& raw, int line_number) {
         if (cmd == "fps") {
             need(1, 1, "fps F");
             double f;
-            if (!to_double(args[1], f) || f < 1 || f > 1000) throw Failure{"fps: expected a number from 1 to 1000"};
+            if (!to_double(args[1], f) || f < 1 || f > 1000)
+                throw Failure{"fps: expected a number from 1 to 1000"};
             frame_dt_ = 1.0 / f;
             return "ok";
         }

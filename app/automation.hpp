@@ -14,7 +14,7 @@
 namespace gymfloor {
 
 class Automation {
-public:
+  public:
     Automation(rt::World& world, const Options& options);
 
     // Runs one line; returns the answer line ("ok", a value, a JSON state, or "error: line N: ...").
@@ -33,7 +33,7 @@ public:
     // Renders the current view into a PNG; set by the window app where a renderer runs.
     std::function<bool(const std::string& file, std::string& error)> screenshot;
 
-private:
+  private:
     std::string cmd_walk(const std::vector<std::string>& args);
     std::string cmd_press(const std::string& name);
     void show_first_frame();

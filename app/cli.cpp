@@ -46,11 +46,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             }
             return &args[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--check-content") o.check_content = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--strict") o.strict = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--check-content")
+            o.check_content = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--strict")
+            o.strict = true;
         else if (a == "--seconds") {
             auto v = value("a number of seconds");
             if (!v) return std::nullopt;
@@ -112,7 +117,8 @@ int run_cli(int argc, char** argv) {
     std::string error;
     auto options = parse_options(args, error);
     if (!options) {
-        std::cerr << "gymfloor: " << error << "\n" << "try 'gymfloor --help'\n";
+        std::cerr << "gymfloor: " << error << "\n"
+                  << "try 'gymfloor --help'\n";
         return 2;
     }
     if (options->help) {

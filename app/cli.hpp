@@ -16,11 +16,11 @@ struct Options {
     bool seconds_given = false;
     unsigned long long seed = 1;
     double fps = 60;
-    std::string store_path;    // empty: the user's data folder
-    std::string content_dir;   // empty: the default content folder
-    std::string script;        // empty: no script; "-": standard input
+    std::string store_path;   // empty: the user's data folder
+    std::string content_dir;  // empty: the default content folder
+    std::string script;       // empty: no script; "-": standard input
     bool strict = false;
-    std::string screenshot;    // write one image after `seconds` and exit
+    std::string screenshot;  // write one image after `seconds` and exit
     int window_w = 540, window_h = 960;
 };
 

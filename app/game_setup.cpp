@@ -56,7 +56,8 @@ std::unique_ptr<rt::World> make_world(const Options& options) {
 std::unique_ptr<rt::World> start_game(const Options& options, std::string& error) {
     auto world = make_world(options);
     try {
-        const auto path = options.store_path.empty() ? rt::default_store_path() : std::filesystem::path(options.store_path);
+        const auto path =
+            options.store_path.empty() ? rt::default_store_path() : std::filesystem::path(options.store_path);
         const std::string note = world->service<rt::SettingsStore>().open(path);
         if (!note.empty()) std::cerr << "gymfloor: " << note << "\n";
     } catch (const std::exception& e) {

@@ -20,7 +20,8 @@ int run_headless(const Options& options) {
     track_customers(*world);
     const double frame_dt = 1.0 / options.fps;
     if (options.script.empty()) {
-        std::cout << "gymfloor: headless demo for " << options.seconds << " s (seed " << options.seed << ")\n";
+        std::cout << "gymfloor: headless demo for " << options.seconds << " s (seed " << options.seed
+                  << ")\n";
         run_demo_tour(*world, options.seconds, frame_dt, std::cout);
         return world->log().error_count() == 0 ? 0 : 1;
     }

@@ -9,19 +9,20 @@
 #include "customers/soyunma_odasi_transform.hpp"
 #include "customers/turnike_controller.hpp"
 #include "customers/tutorial_manager.hpp"
+#include "frame/contract.hpp"
 #include "frame/end_panel.hpp"
 #include "frame/game_panel.hpp"
 #include "frame/main_panel.hpp"
-#include "frame/tutorial_panel.hpp"
 #include "frame/settings_panel.hpp"
+#include "frame/tutorial_panel.hpp"
 #include "frame/ui_manager.hpp"
-#include "runtime/anim/anim_service.hpp"
-#include "runtime/audio/audio_service.hpp"
 #include "player/biriken_para_script.hpp"
 #include "player/buy_controller.hpp"
 #include "player/gym_aletleri.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/player_controller.hpp"
+#include "runtime/anim/anim_service.hpp"
+#include "runtime/audio/audio_service.hpp"
 #include "runtime/fx/fx_service.hpp"
 #include "runtime/nav/nav_agent.hpp"
 #include "runtime/physics/collider.hpp"
@@ -30,15 +31,16 @@
 #include "runtime/ui/image.hpp"
 #include "runtime/ui/progress_bar.hpp"
 #include "runtime/ui/text.hpp"
+#include "stations/dolu_controller.hpp"
 #include "stations/girl_customer_controller.hpp"
 #include "stations/station_families.hpp"
 #include "stations/station_record.hpp"
-#include "stations/dolu_controller.hpp"
 #include "stations/training_models.hpp"
 
 namespace gymfloor {
 
 using nlohmann::json;
+namespace contract = QelTemplate::contract;
 
 namespace {
 
@@ -48,15 +50,21 @@ json num(double v) {
     return r == 0 ? json(0.0) : json(r);
 }
 
-json vec(glm::vec3 v) { return json::array({num(v.x), num(v.y), num(v.z)}); }
+json vec(glm::vec3 v) {
+    return json::array({num(v.x), num(v.y), num(v.z)});
+}
 
-bool active(const rt::Ref<rt::Object>& o) { return o && o->active_in_hierarchy(); }
+bool active(const rt::Ref<rt::Object>& o) {
+    return o && o->active_in_hierarchy();
+}
 
-std::string name_of(const rt::Ref<rt::Object>& o) { return o ? o->name : std::string(); }
+std::string name_of(const rt::Ref<rt::Object>& o) {
+    return o ? o->name : std::string();
+}
 
 // Numbers customers in creation order; an end-of-frame system sees every one that lives a frame.
 class CustomerIds : public rt::Service {
-public:
+  public:
     explicit CustomerIds(rt::World& world) : world_(world) {}
     void start() {
         if (started_) return;
@@ -87,7 +95,7 @@ public:
         return out;
     }
 
-private:
+  private:
     rt::World& world_;
     std::map<std::uint64_t, int> ids_;
     int next_ = 1;
@@ -104,10 +112,13 @@ struct EventCursors : rt::Service {
 json panel_json(const rt::Component* panel) {
     if (!panel) return json{{"active", false}, {"alpha", 0.0}};
     const auto* group = panel->object().get_component<rt::FadeGroup>();
-    return json{{"active", panel->object().active_in_hierarchy()}, {"alpha", num(group ? group->alpha() : 1.0)}};
+    return json{{"active", panel->object().active_in_hierarchy()},
+                {"alpha", num(group ? group->alpha() : 1.0)}};
 }
 
-std::string text_of(const rt::Text* t) { return t ? t->text : std::string(); }
+std::string text_of(const rt::Text* t) {
+    return t ? t->text : std::string();
+}
 
 json panels(rt::World& world, json& out) {
     auto* ui = QelTemplate::UIManager::instance.get();
@@ -118,9 +129,13 @@ json panels(rt::World& world, json& out) {
     json card = nullptr;
     if (ui && ui->endPanel) {
         auto& end = *ui->endPanel;
-        auto shown = [](const QelTemplate::EndPanelContainer& c) { return c.self && c.self->object().active_in_hierarchy(); };
-        if (shown(end.success)) card = "success";
-        else if (shown(end.fail)) card = "fail";
+        auto shown = [](const QelTemplate::EndPanelContainer& c) {
+            return c.self && c.self->object().active_in_hierarchy();
+        };
+        if (shown(end.success))
+            card = "success";
+        else if (shown(end.fail))
+            card = "fail";
     }
     out["end_card"] = card;
     out["level_text"] = ui && ui->mainPanel ? text_of(ui->mainPanel->levelText.get()) : "";
@@ -157,7 +172,9 @@ float bar_value(const rt::Object* holder) {
 
 }  // namespace
 
-void track_customers(rt::World& world) { world.service<CustomerIds>().start(); }
+void track_customers(rt::World& world) {
+    world.service<CustomerIds>().start();
+}
 
 json state_json(rt::World& world) {
     auto& ids = world.service<CustomerIds>();
@@ -170,14 +187,14 @@ json state_json(rt::World& world) {
     json store = json::object();
     for (auto& [k, v] : world.service<rt::SettingsStore>().keys()) store[k] = v;
     out["store"] = store;
-    const int lockers_bought = world.service<rt::SettingsStore>().get_int("AlinanDolapSayisi");
+    const int lockers_bought = world.service<rt::SettingsStore>().get_int(contract::keys::AlinanDolapSayisi);
 
     panels(world, out);
 
     // The avatar and the camera.
     json player = nullptr;
     bool help_button = false;
-    if (rt::Object* avatar = world.find_with_tag("Player")) {
+    if (rt::Object* avatar = world.find_with_tag(contract::tags::Player)) {
         const auto* body = avatar->get_component<rt::Rigidbody>();
         const auto* pc = avatar->get_component<PlayerController>();
         player = {{"pos", vec(avatar->position())},
@@ -192,7 +209,8 @@ json state_json(rt::World& world) {
     out["help_button"] = help_button;
     json camera = nullptr;
     if (auto* cam = KameraKonum::instance.get()) {
-        const int view = cam->views.size() > 1 && cam->currentView && cam->currentView == cam->views[1] ? 1 : 0;
+        const int view =
+            cam->views.size() > 1 && cam->currentView && cam->currentView == cam->views[1] ? 1 : 0;
         camera = {{"view", view}, {"pos", vec(cam->object().position())}};
     }
     out["camera"] = camera;
@@ -229,7 +247,8 @@ json state_json(rt::World& world) {
             const auto* record = station ? station->get_component<StationRecord>() : nullptr;
             const rt::Object* spot = station ? station->child(0) : nullptr;
             const auto* dolu = spot ? spot->get_component<DoluController>() : nullptr;
-            rt::Object* model = model_list && k < static_cast<int>(model_list->size()) ? (*model_list)[k].get() : nullptr;
+            rt::Object* model =
+                model_list && k < static_cast<int>(model_list->size()) ? (*model_list)[k].get() : nullptr;
             const auto* girl = model ? model->get_component<GirlCustomerController>() : nullptr;
             stations.push_back(
                 {{"family", family.key},
@@ -240,7 +259,8 @@ json state_json(rt::World& world) {
                  {"spot_taken", dolu && dolu->isFull},
                  {"model",
                   {{"active", model && model->active_in_hierarchy()},
-                   {"bar", num(girl ? bar_value(girl->trainingslider ? girl->trainingslider.get() : model) : 0)},
+                   {"bar",
+                    num(girl ? bar_value(girl->trainingslider ? girl->trainingslider.get() : model) : 0)},
                    {"stuck", girl && girl->isSakatlandimi},
                    {"plan", girl ? girl->SakatlikDurumu : 0}}}});
         }
@@ -273,7 +293,8 @@ json state_json(rt::World& world) {
         for (auto& s : desk->paralar) stacks += active(s) ? 1 : 0;
     out["cash_desk"] = {{"payments", desk ? desk->parasayisi : 0}, {"stacks", stacks}};
     out["stuck_count"] = models ? models->hastasayisi : 0;
-    const rt::Text* stuck_text = models && models->hastasayisitext ? models->hastasayisitext->get_component<rt::Text>() : nullptr;
+    const rt::Text* stuck_text =
+        models && models->hastasayisitext ? models->hastasayisitext->get_component<rt::Text>() : nullptr;
     out["stuck_text"] = text_of(stuck_text);
 
     // Customers and the line each is in.
@@ -292,31 +313,34 @@ json state_json(rt::World& world) {
     };
     json customers = json::array();
     std::vector<ActiveBoyController*> walkers = world.find_components<ActiveBoyController>(true);
-    std::sort(walkers.begin(), walkers.end(), [](auto* a, auto* b) { return a->object().serial() < b->object().serial(); });
+    std::sort(walkers.begin(), walkers.end(),
+              [](auto* a, auto* b) { return a->object().serial() < b->object().serial(); });
     for (auto* c : walkers) {
         rt::Object& o = c->object();
         const rt::Object* holder = o.child(0);
         const auto* agent = o.get_component<rt::NavAgent>();
         const json line = line_of(o);
-        customers.push_back({{"id", ids.id(rt::Ref<rt::Object>(&o))},
-                             {"active", o.active_in_hierarchy()},
-                             {"pos", vec(o.position())},
-                             {"destination", agent && agent->has_destination() ? vec(agent->destination()) : json(nullptr)},
-                             {"bar", num(bar_value(holder))},
-                             {"bar_shown", holder && holder->active_in_hierarchy()},
-                             {"girl", !o.active_self() && line == "Working"},
-                             {"dressed", c->teksefer3},
-                             {"leaving", c->isExit},
-                             {"activity", c->random},
-                             {"line", line}});
+        customers.push_back(
+            {{"id", ids.id(rt::Ref<rt::Object>(&o))},
+             {"active", o.active_in_hierarchy()},
+             {"pos", vec(o.position())},
+             {"destination", agent && agent->has_destination() ? vec(agent->destination()) : json(nullptr)},
+             {"bar", num(bar_value(holder))},
+             {"bar_shown", holder && holder->active_in_hierarchy()},
+             {"girl", !o.active_self() && line == "Working"},
+             {"dressed", c->teksefer3},
+             {"leaving", c->isExit},
+             {"activity", c->random},
+             {"line", line}});
     }
     out["customers"] = customers;
 
     auto* tutorial = TutorialManager::instance.get();
     out["tutorial"] = {{"present", tutorial != nullptr}, {"level", tutorial ? tutorial->tutorialLevel : 0}};
     json doors = json::object();
-    for (auto* d : world.find_components<DoorController>(true)) doors[d->object().name] = {{"open", d->isOpen}};
-    for (const char* name : {"GYMDOOR", "GYMDOOR2"})
+    for (auto* d : world.find_components<DoorController>(true))
+        doors[d->object().name] = {{"open", d->isOpen}};
+    for (std::string_view name : {contract::doors::GymDoor, contract::doors::GymDoor2})
         if (!doors.contains(name)) doors[name] = {{"open", false}};
     out["doors"] = doors;
 
@@ -341,6 +365,8 @@ json state_json(rt::World& world) {
     return out;
 }
 
-std::string dump_state(rt::World& world) { return state_json(world).dump(); }
+std::string dump_state(rt::World& world) {
+    return state_json(world).dump();
+}
 
 }  // namespace gymfloor
