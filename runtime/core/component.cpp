@@ -12,6 +12,7 @@ void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!alive() || !object_ || !object_->attached_ || !object_->active_in_hierarchy_ || !awoken_) return;
+    World::DeferDestruction hold(world());
     if (enabled && !enable_sent_)
         world().enable_component(*this);
     else if (!enabled && enable_sent_)

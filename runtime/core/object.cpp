@@ -104,13 +104,20 @@ void Object::set_parent(Object* new_parent, bool keep_world_placement) {
         local_position_ = new_parent ? new_parent->inverse_transform_point(wp) : wp;
     }
     mark_changed_recursive();
-    if (attached_) refresh_activity();
+    if (attached_) {
+        World::DeferDestruction hold(*world_);
+        refresh_activity();
+    }
 }
 
 void Object::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
-    if (attached_) refresh_activity();
+    if (attached_) {
+        // A callback that destroys something must not have it deleted while these loops still visit it.
+        World::DeferDestruction hold(*world_);
+        refresh_activity();
+    }
 }
 
 void Object::refresh_activity() {
@@ -145,6 +152,7 @@ Component& Object::add_component(std::unique_ptr<Component> component) {
 
     components_.push_back(std::move(component));
     if (attached_ && active_in_hierarchy_) {
+        World::DeferDestruction hold(*world_);
         world_->register_dispatch(c);
         c.awoken_ = true;
         world_->guarded(c, "awake", [&] { c.awake(); });

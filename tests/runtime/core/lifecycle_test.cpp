@@ -151,6 +151,21 @@ TEST_F(Lifecycle, AnObjectDeactivatedByOneOnEnableEnablesNoMoreOfItsComponents) 
     EXPECT_EQ(take(), (Strings{"b:disable"}));
 }
 
+// Removes itself when enabled, as a duplicate of a singleton does.
+struct RemoveSelfOnEnable : rt::Component {
+    void on_enable() override { world().destroy(*this); }
+};
+
+TEST_F(Lifecycle, AComponentRemovingItselfOnActivationLeavesTheOthersToBeEnabled) {
+    auto& o = world->create_object("O");
+    o.set_active(false);
+    o.add_component<RemoveSelfOnEnable>();
+    o.add_component<Recorder>().label = "b";
+    o.set_active(true);  // outside a frame, where destruction is otherwise at once
+    EXPECT_EQ(take(), (Strings{"b:awake", "b:enable"}));
+    EXPECT_EQ(o.components().size(), 1u);
+}
+
 TEST_F(Lifecycle, ReloadKeepsPersistentObjectsAndRebuildsTheRest) {
     write_content("scenes/main", R"({"objects": [
         {"name": "Keeper", "components": [{"type": "Recorder", "label": "keep", "log_updates": false}]},
