@@ -15,7 +15,8 @@ World::World()
 
 World::~World() {
     // Objects go first (their on_destroy may still talk to services), then routines, then services in the
-    // reverse order of their creation.
+    // reverse order of their creation. Everything goes here, so what on_destroy destroys is not deleted apart.
+    destroying_ = true;
     while (!roots_.empty()) {
         std::vector<Object*> all;
         for (auto& r : roots_) collect_destroyed(*r, all);
@@ -299,7 +300,10 @@ void World::delete_object(Object& o) {
 }
 
 void World::run_deferred_destruction() {
-    // Loop: on_destroy callbacks may destroy more.
+    // Loop: on_destroy callbacks may destroy more. What they destroy is queued for this loop, never deleted
+    // by a nested call while the callback's own object is still being taken apart.
+    if (destroying_) return;
+    destroying_ = true;
     while (!pending_destroy_.empty() || !destroyed_components_.empty()) {
         auto components = std::move(destroyed_components_);
         destroyed_components_.clear();
@@ -340,6 +344,7 @@ void World::run_deferred_destruction() {
         }
         dispatch_has_holes_ = false;
     }
+    destroying_ = false;
 }
 
 void World::dont_destroy_on_load(Object& object) {

@@ -216,6 +216,7 @@ private:
     // Beside each list, whether its entry runs now: the loops read these bytes, not the components.
     std::vector<std::uint8_t> runnable_[3];
     bool dispatch_has_holes_ = false;
+    bool destroying_ = false;  // inside run_deferred_destruction
     std::vector<Ref<Component>> start_queue_;
     std::vector<Object*> pending_destroy_;
     std::vector<Component*> destroyed_components_;

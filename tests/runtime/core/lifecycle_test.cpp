@@ -166,6 +166,39 @@ TEST_F(Lifecycle, AComponentRemovingItselfOnActivationLeavesTheOthersToBeEnabled
     EXPECT_EQ(o.components().size(), 1u);
 }
 
+// Takes its object with it when it is removed.
+struct DestroyObjectOnDestroy : rt::Component {
+    void on_destroy() override { world().destroy(object()); }
+};
+
+TEST_F(Lifecycle, AComponentWhoseOnDestroyDestroysItsObjectTakesTheObjectAlong) {
+    auto& o = world->create_object("O");
+    auto& last = o.add_component<DestroyObjectOnDestroy>();
+    o.add_component<Recorder>().label = "b";
+    take();
+    world->destroy(last);  // outside a frame: at once, including what its on_destroy destroys
+    EXPECT_EQ(take(), (Strings{"b:disable", "b:destroy"}));
+    EXPECT_EQ(world->find("O"), nullptr);
+}
+
+// Destroys another object when it goes, as a spawner that cleans up what it made.
+struct DestroyOtherOnDestroy : rt::Component {
+    rt::Ref<rt::Object> other;
+    void on_destroy() override {
+        if (other) world().destroy(*other);
+    }
+};
+
+TEST_F(Lifecycle, TearingDownTheWorldEndsEveryComponentOnceWhateverOnDestroyDestroys) {
+    auto& spawner = world->create_object("Spawner");
+    auto& made = world->create_object("Made");
+    made.add_component<Recorder>().label = "made";
+    spawner.add_component<DestroyOtherOnDestroy>().other = &made;
+    take();
+    world.reset();
+    EXPECT_EQ(take(), (Strings{"made:disable", "made:destroy"}));
+}
+
 TEST_F(Lifecycle, ReloadKeepsPersistentObjectsAndRebuildsTheRest) {
     write_content("scenes/main", R"({"objects": [
         {"name": "Keeper", "components": [{"type": "Recorder", "label": "keep", "log_updates": false}]},
