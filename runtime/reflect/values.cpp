@@ -108,12 +108,14 @@ Color parse_color(const nlohmann::json& j, const LoadContext& ctx) {
 
 long long parse_enum(std::type_index t, const nlohmann::json& j, const LoadContext& ctx) {
     const EnumInfo* info = enums().find(t);
-    if (j.is_number_integer()) return j.get<long long>();
-    if (!info) ctx.fail("an integer (this enum has no registered names)", j);
-    if (j.is_string()) {
-        for (auto& [n, v] : info->values)
-            if (n == j.get<std::string>()) return v;
+    if (!info) {
+        if (j.is_number_integer()) return j.get<long long>();
+        ctx.fail("an integer (this enum has no registered names)", j);
     }
+    // A number stands for a named value only when it is one: anything else would be no value of the enum.
+    for (auto& [n, v] : info->values)
+        if ((j.is_string() && n == j.get<std::string>()) || (j.is_number_integer() && v == j.get<long long>()))
+            return v;
     std::string names;
     for (auto& [n, v] : info->values) names += (names.empty() ? "" : ", ") + n;
     ctx.fail("one of " + info->name + " (" + names + ")", j);

@@ -2,6 +2,7 @@
 // flags; the automation's press; and the load errors of bad bindings and sprites.
 #include <gtest/gtest.h>
 
+#include "runtime/content/resources.hpp"
 #include "runtime/reflect/values.hpp"
 #include "runtime/ui/button.hpp"
 #include "runtime/ui/fade_group.hpp"
@@ -147,6 +148,21 @@ TEST_F(Buttons, AReloadedSceneIsPressedAfreshAndTheStickHoldSurvives) {
     EXPECT_EQ(counter().bumps, 1);
     EXPECT_EQ(ui().stick_override(), glm::vec2(0, 1));
     expect_no_errors();
+}
+
+TEST_F(Buttons, AnEnumGivenAsANumberMustBeOneOfItsValues) {
+    const std::string label = R"({"objects": [{"name": "Label", "components": [{"type": "Text", "alignment": )";
+    write_content("scenes/main", label + "2}]}]}");
+    EXPECT_NO_THROW(world->load_scene(0));
+    write_content("scenes/main", label + "7}]}]}");
+    world->resources().clear_cache();
+    try {
+        world->load_scene(0);
+        ADD_FAILURE() << "alignment 7 loaded";
+    } catch (const rt::ContentError& e) {
+        EXPECT_STREQ(e.what(), "scenes/main.json: /objects/0/components/0/alignment: expected one of TextAlignment "
+                               "(left, center, right), found the integer 7");
+    }
 }
 
 TEST_F(Buttons, BadBindingsAreContentErrorsWithTheirPlace) {
