@@ -55,6 +55,10 @@ std::unique_ptr<rt::World> make_world(const Options& options) {
 
 std::unique_ptr<rt::World> start_game(const Options& options, std::string& error) {
     auto world = make_world(options);
+    if (!std::filesystem::is_directory(world->resources().root())) {
+        error = "--content: no content folder at '" + world->resources().root().string() + "'";
+        return nullptr;
+    }
     try {
         const auto path =
             options.store_path.empty() ? rt::default_store_path() : std::filesystem::path(options.store_path);
@@ -70,6 +74,13 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
         error = e.what();
         return nullptr;
     }
+    return world;
+}
+
+std::unique_ptr<rt::World> start_game_or_report(const Options& options) {
+    std::string error;
+    auto world = start_game(options, error);
+    if (!world) std::cerr << "gymfloor: " << error << "\n";
     return world;
 }
 

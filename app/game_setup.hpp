@@ -19,6 +19,9 @@ std::unique_ptr<rt::World> make_world(const Options& options);
 // null and says why in `error`; saved data is never touched by a failure.
 std::unique_ptr<rt::World> start_game(const Options& options, std::string& error);
 
+// start_game, saying on standard error why it failed.
+std::unique_ptr<rt::World> start_game_or_report(const Options& options);
+
 // Runs the mode the options ask for; returns the process exit status.
 int run_game(const Options& options);
 

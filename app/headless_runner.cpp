@@ -11,12 +11,8 @@
 namespace gymfloor {
 
 int run_headless(const Options& options) {
-    std::unique_ptr<rt::World> world;
-    std::string error;
-    if (!(world = start_game(options, error))) {
-        std::cerr << "gymfloor: " << error << "\n";
-        return 1;
-    }
+    auto world = start_game_or_report(options);
+    if (!world) return 1;
     track_customers(*world);
     const double frame_dt = 1.0 / options.fps;
     if (options.script.empty()) {

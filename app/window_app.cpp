@@ -35,19 +35,15 @@ std::unique_ptr<rt::Window> open_window(const Options& options, bool hidden) {
 int take_screenshot(const Options& options) {
     auto window = open_window(options, true);
     if (!window) return 1;
-    std::string error;
-    auto world = start_game(options, error);
-    if (!world) {
-        std::cerr << "gymfloor: " << error << "\n";
-        return 1;
-    }
+    auto world = start_game_or_report(options);
+    if (!world) return 1;
     auto& render = world->service<rt::RenderService>();
     render.draw_each_frame = false;
     render.attach(*window);
     rt::enable_pose_evaluation(*world);
     world->service<rt::UiService>().set_screen_size(glm::vec2(options.window_w, options.window_h));
     world->run_for(options.seconds, 1.0 / options.fps);
-    error = render.render_to_png(options.screenshot, options.window_w, options.window_h);
+    const std::string error = render.render_to_png(options.screenshot, options.window_w, options.window_h);
     render.detach();
     if (!error.empty()) {
         std::cerr << "gymfloor: screenshot: " << error << "\n";
@@ -61,12 +57,8 @@ int take_screenshot(const Options& options) {
 int play(const Options& options) {
     auto window = open_window(options, false);
     if (!window) return 1;
-    std::string error;
-    auto world = start_game(options, error);
-    if (!world) {
-        std::cerr << "gymfloor: " << error << "\n";
-        return 1;
-    }
+    auto world = start_game_or_report(options);
+    if (!world) return 1;
     // Sound goes to the audio device when there is one; without it the game plays silent.
     std::string no_audio;
     if (!world->service<rt::AudioService>().use_sdl_backend(&no_audio))
