@@ -89,6 +89,23 @@ TEST_F(Doors, TheSecondHallsDoorStaysShutForThePlayerUntilTheHallIsBought) {
     expect_leaves(door("GYMDOOR2"), true, 0.01f);
 }
 
+TEST_F(Doors, AShutDoorStopsThePlayerAndAnOpenOneLetsItThrough) {
+    // Walking from the main hall to the first bike zone, behind the second hall's door; enough money for a
+    // bike, not for the hall, so walking over the hall's zone on the way buys nothing.
+    struct Case {
+        int salon;
+        bool reaches;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Salon " << c.salon);
+        play({{"tutorial", 1}, {"Money", 1000}, {"Salon", c.salon}});
+        EXPECT_EQ(cmd("walk Bisiklet 12"), c.reaches ? "ok" : "timeout");
+        EXPECT_EQ(world->find_with_tag("Player")->position().x > 12.0f,
+                  c.reaches);  // the hall begins at x 12
+        stop();
+    }
+}
+
 TEST_F(Doors, CustomersOpenTheSecondHallsDoorBeforeTheHallIsBought) {
     play({{"tutorial", 1}});
     rt::Object& customer = body("Customer");
