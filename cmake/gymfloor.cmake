@@ -29,7 +29,7 @@ function(gf_test name dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/sanitizer/leak_suppressions.cpp)
   target_link_libraries(${name} PRIVATE gf_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "GYMFLOOR_CONTENT=${PROJECT_SOURCE_DIR}/content")
