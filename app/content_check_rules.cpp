@@ -687,23 +687,14 @@ class SceneRules {
     }
 
     static const std::vector<rt::Ref<rt::Object>>* station_list(GymAletleri& g, const StationFamily& f) {
-        if (f.key == "treadmill") return &g.kosubantlari;
-        if (f.key == "bike") return &g.bisikletler;
-        if (f.key == "bench") return &g.benchpressler;
-        return &g.dumbeller;
+        return &g.stations(f);
     }
     static const std::vector<rt::Ref<rt::Object>>* model_list(TrainingModels& t, const StationFamily& f) {
-        if (f.key == "treadmill") return &t.KosuBandiGirls;
-        if (f.key == "bike") return &t.BisikletGirls;
-        if (f.key == "bench") return &t.BencPressGirls;
-        return &t.DambilGirls;
+        return &t.models(f);
     }
     static const std::vector<rt::Ref<rt::Object>>& zone_list(BuyGymAletController& b,
                                                              const StationFamily& f) {
-        if (f.key == "treadmill") return b.BUYkosubantlari;
-        if (f.key == "bike") return b.BUYbisikletler;
-        if (f.key == "bench") return b.BUYbenchpressler;
-        return b.BUYdumbeller;
+        return b.zones(f);
     }
 
     const SceneUnderCheck& s_;

@@ -236,12 +236,7 @@ json state_json(rt::World& world) {
         const std::vector<rt::Ref<rt::Object>>* list = nullptr;
         const std::vector<rt::Ref<rt::Object>>* model_list = nullptr;
         if (gym) list = &gym->stations(family);
-        if (models) {
-            if (family.key == "treadmill") model_list = &models->KosuBandiGirls;
-            if (family.key == "bike") model_list = &models->BisikletGirls;
-            if (family.key == "bench") model_list = &models->BencPressGirls;
-            if (family.key == "dumbbell") model_list = &models->DambilGirls;
-        }
+        if (models) model_list = &models->models(family);
         for (int k = 0; k < family.size; ++k) {
             rt::Object* station = list && k < static_cast<int>(list->size()) ? (*list)[k].get() : nullptr;
             const auto* record = station ? station->get_component<StationRecord>() : nullptr;

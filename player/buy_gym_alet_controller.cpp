@@ -6,10 +6,9 @@
 rt::Ref<BuyGymAletController> BuyGymAletController::instance;
 
 std::vector<rt::Ref<rt::Object>>& BuyGymAletController::zones(const StationFamily& family) {
-    if (family.key == "treadmill") return BUYkosubantlari;
-    if (family.key == "bike") return BUYbisikletler;
-    if (family.key == "bench") return BUYbenchpressler;
-    return BUYdumbeller;
+    std::vector<rt::Ref<rt::Object>>* lists[] = {&BUYkosubantlari, &BUYbisikletler, &BUYbenchpressler,
+                                                 &BUYdumbeller};
+    return *lists[family_index(family)];
 }
 
 void BuyGymAletController::awake() {

@@ -38,10 +38,8 @@ void rebuild_chain(const std::vector<rt::Ref<rt::Object>>& items,
 }  // namespace
 
 std::vector<rt::Ref<rt::Object>>& GymAletleri::stations(const StationFamily& family) {
-    if (family.key == "treadmill") return kosubantlari;
-    if (family.key == "bike") return bisikletler;
-    if (family.key == "bench") return benchpressler;
-    return dumbeller;
+    std::vector<rt::Ref<rt::Object>>* lists[] = {&kosubantlari, &bisikletler, &benchpressler, &dumbeller};
+    return *lists[family_index(family)];
 }
 
 rt::Object* GymAletleri::station(const StationFamily& family, int k) {

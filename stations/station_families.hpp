@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,15 +42,21 @@ constexpr StationFamily row(int f, int zone_count, int hadiint, std::string_view
                             std::string_view station_list, std::string_view zone_list,
                             std::string_view model_list) {
     const auto& n = station_families[static_cast<std::size_t>(f)];
-    return {n.id,          n.count,        zone_count,  n.activity,   hadiint,           n.arrival,
-            n.help_zone,   n.model,        record_type, n.count_key,  n.purchase_zone,   station_list,
-            zone_list,     model_list,     n.player_trigger, n.model_trigger};
+    return {n.id,        n.count,    zone_count,       n.activity,     hadiint,         n.arrival,
+            n.help_zone, n.model,    record_type,      n.count_key,    n.purchase_zone, station_list,
+            zone_list,   model_list, n.player_trigger, n.model_trigger};
 }
 }  // namespace station_table_detail
 
 inline constexpr std::array<StationFamily, 4> kStationFamilies{{
     station_table_detail::row(0, 8, 0, "KosuBandiReach", "kosubantlari", "BUYkosubantlari", "KosuBandiGirls"),
     station_table_detail::row(1, 8, 1, "BisikletReach", "bisikletler", "BUYbisikletler", "BisikletGirls"),
-    station_table_detail::row(2, 7, 2, "BencPressReach", "benchpressler", "BUYbenchpressler", "BencPressGirls"),
+    station_table_detail::row(2, 7, 2, "BencPressReach", "benchpressler", "BUYbenchpressler",
+                              "BencPressGirls"),
     station_table_detail::row(3, 7, 3, "DumbellReach", "dumbeller", "BUYdumbeller", "DambilGirls"),
 }};
+
+// A family's row number, for registries that hold one list per family in table order.
+inline std::size_t family_index(const StationFamily& family) {
+    return static_cast<std::size_t>(&family - kStationFamilies.data());
+}

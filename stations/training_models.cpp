@@ -1,3 +1,11 @@
 #include "stations/training_models.hpp"
 
+#include "stations/station_families.hpp"
+
 rt::Ref<TrainingModels> TrainingModels::instance;
+
+std::vector<rt::Ref<rt::Object>>& TrainingModels::models(const StationFamily& family) {
+    std::vector<rt::Ref<rt::Object>>* lists[] = {&KosuBandiGirls, &BisikletGirls, &BencPressGirls,
+                                                 &DambilGirls};
+    return *lists[family_index(family)];
+}

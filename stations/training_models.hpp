@@ -7,6 +7,8 @@
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
 
+struct StationFamily;
+
 class TrainingModels : public rt::Component {
   public:
     std::vector<rt::Ref<rt::Object>> KosuBandiGirls;
@@ -17,4 +19,7 @@ class TrainingModels : public rt::Component {
     rt::Ref<rt::Object> hastasayisitext;  // the object of the stuck-count text
 
     static rt::Ref<TrainingModels> instance;
+
+    // The family's models, by station index.
+    std::vector<rt::Ref<rt::Object>>& models(const StationFamily& family);
 };
