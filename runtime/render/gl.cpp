@@ -32,7 +32,13 @@ GLuint compile(const char* name, GLenum type, const std::string& source) {
 
 GLuint make_program(const char* name, const std::string& vertex, const std::string& fragment) {
     GLuint vs = compile(name, GL_VERTEX_SHADER, vertex);
-    GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment);
+    GLuint fs = 0;
+    try {
+        fs = compile(name, GL_FRAGMENT_SHADER, fragment);
+    } catch (...) {
+        glDeleteShader(vs);  // a broken fragment shader must not leak the compiled vertex shader
+        throw;
+    }
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
