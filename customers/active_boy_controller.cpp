@@ -14,4 +14,3 @@ void ActiveBoyController::drinksira1() {}
 void ActiveBoyController::drinksira2() {}
 void ActiveBoyController::drinksira3() {}
 void ActiveBoyController::DrinkSonraRandomGezme() {}
-void ActiveBoyController::handoff(const StationFamily&, int) {}

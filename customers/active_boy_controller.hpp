@@ -11,6 +11,7 @@
 namespace rt {
 class Animator;
 class NavAgent;
+class Collider;
 }  // namespace rt
 
 class ActiveBoyController : public rt::Component {
@@ -49,6 +50,9 @@ class ActiveBoyController : public rt::Component {
     void drinksira2();
     void drinksira3();
     void DrinkSonraRandomGezme();
+    // Arrival at a station, run after the changing-room step for every volume the walker stays in
+    // (walker_arrival.cpp, with the handoffs).
+    void arrival_step(rt::Collider& volume);
     // The handoff to training model k of a family; registered once per station under the model's name.
     void handoff(const StationFamily& family, int k);
 };
