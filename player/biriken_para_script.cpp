@@ -1,9 +1,12 @@
 #include "player/biriken_para_script.hpp"
 
+#include <algorithm>
+
 #include "frame/contract.hpp"
 #include "frame/singleton.hpp"
 #include "player/money.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/store/settings_store.hpp"
 
 rt::Ref<birikenParaScript> birikenParaScript::instance;
 
@@ -14,13 +17,27 @@ constexpr double bill_seconds = 0.15;
 constexpr float bill_scale = 1.0f;
 }  // namespace
 
+namespace keys = QelTemplate::contract::keys;
+
 void birikenParaScript::awake() {
     QelTemplate::register_scene_singleton(*this);
+    // Payments left on the desk when the game last closed are still there.
+    const int stored = world().service<rt::SettingsStore>().get_int(keys::BirikenPara);
+    if (stored > 0) parasayisi = stored;
+    show_stacks();
+}
+
+void birikenParaScript::show_stacks() {
+    if (parasayisi < 1) return;
+    const int shown = std::min(parasayisi, shown_stacks);
+    for (int k = 0; k < static_cast<int>(paralar.size()); ++k)
+        if (paralar[k]) paralar[k]->set_active(k < shown);
 }
 
 void birikenParaScript::paraEkle() {
     const int waiting_before = parasayisi;
     parasayisi = waiting_before + 1;
+    world().service<rt::SettingsStore>().set_int(keys::BirikenPara, parasayisi);
     // From the sixth payment on, all five stacks are already shown.
     if (waiting_before >= shown_stacks) return;
     for (int k = 0; k < static_cast<int>(paralar.size()); ++k)
@@ -28,7 +45,7 @@ void birikenParaScript::paraEkle() {
 }
 
 void birikenParaScript::paralariTopla() {
-    add_money(world(), parasayisi * payment);
+    add_money(world(), parasayisi * payment, {{keys::BirikenPara, 0}});
     parasayisi = 0;
     for (auto& stack : paralar)
         if (stack) stack->set_active(false);

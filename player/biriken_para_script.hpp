@@ -26,5 +26,6 @@ class birikenParaScript : public rt::Component {
     void paralariTopla();
 
   private:
+    void show_stacks();
     rt::Routine bill_burst();
 };

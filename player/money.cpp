@@ -13,10 +13,21 @@ constexpr double flight_seconds = 0.5;
 constexpr float counter_seconds = 1.0f;
 }  // namespace
 
-int add_money(rt::World& world, int amount) {
+void write_together(rt::World& world, std::initializer_list<std::pair<std::string_view, int>> entries) {
+    write_together(world, std::vector<std::pair<std::string_view, int>>(entries));
+}
+
+void write_together(rt::World& world, const std::vector<std::pair<std::string_view, int>>& entries) {
+    auto& store = world.service<rt::SettingsStore>();
+    for (const auto& [key, value] : entries) store.set_int(key, value);
+}
+
+int add_money(rt::World& world, int amount, std::initializer_list<std::pair<std::string_view, int>> also) {
     auto& store = world.service<rt::SettingsStore>();
     const int money = store.get_int(QelTemplate::contract::keys::Money) + amount;
+    // The balance first: a kill between the writes then leaves money counted twice rather than lost.
     store.set_int(QelTemplate::contract::keys::Money, money);
+    for (const auto& [key, value] : also) store.set_int(key, value);
     using QelTemplate::require;
     require(require(QelTemplate::UIManager::instance, "UIManager").gamePanel, "UIManager.gamePanel")
         .SetMoney(static_cast<float>(money), counter_seconds);

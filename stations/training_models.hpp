@@ -20,6 +20,8 @@ class TrainingModels : public rt::Component {
 
     static rt::Ref<TrainingModels> instance;
 
+    void awake() override;
+
     // The family's models, by station index.
     std::vector<rt::Ref<rt::Object>>& models(const StationFamily& family);
 };
