@@ -51,7 +51,8 @@ void TutorialManager::start() {
 }
 
 void TutorialManager::on_destroy() {
-    if (instance.get() == this) world().service<LeftoverTutorialLevel>().level = tutorialLevel;
+    // `instance` already reads as null here: this manager's object is being destroyed.
+    if (!instance || instance.get() == this) world().service<LeftoverTutorialLevel>().level = tutorialLevel;
 }
 
 int TutorialManager::level(rt::World& world) {
@@ -81,14 +82,18 @@ void TutorialManager::cover_tutorial_needs() {
     if (store.get_int(keys::AlinanDolapSayisi) < 1 && !gym->BUYdolaplar.empty())
         missing += price_of(gym->BUYdolaplar[0]);
     const auto& bench_zones = zones->BUYbenchpressler;
-    if (store.get_int(bench_family().count_key) < 1 && !bench_zones.empty()) missing += price_of(bench_zones[0]);
+    if (store.get_int(bench_family().count_key) < 1 && !bench_zones.empty())
+        missing += price_of(bench_zones[0]);
     const int money = store.get_int(keys::Money);
     if (money < missing) add_money(world(), missing - money);
 }
 
+// The counter only grows, but a zone and a finished training can move it by two in one frame, and the
+// first zone lies on the locker zone, so a player may pass it again: each reaction fires from its level on,
+// once, rather than only on the exact value.
 void TutorialManager::update() {
     cover_tutorial_needs();
-    if (tutorialLevel == open_gym_level) {
+    if (tutorialLevel >= open_gym_level) {
         if (Tutorial5) Tutorial5->set_active(true);
         if (!teksefer2) {
             teksefer2 = true;
@@ -96,7 +101,7 @@ void TutorialManager::update() {
             if (auto* turnstile = TurnikeController::instance.get())
                 turnstile->start_routine(QelTemplate::contract::methods::MusteriCreate);
         }
-    } else if (tutorialLevel == create_customer_level) {
+    } else if (tutorialLevel >= create_customer_level) {
         // The one tutorial customer waits until it can be admitted and has its bench press: created
         // earlier, it would stand at the turnstile or dress with nowhere to go.
         if (!teksefer && tutorial_needs_bought()) {

@@ -18,7 +18,7 @@ namespace keys = QelTemplate::contract::keys;
 void Manager::start() {
     auto& store = world().service<rt::SettingsStore>();
     if (store.get_int(keys::tutorial) != 0) return;
-    std::vector<std::pair<std::string_view, int>> writes{{keys::Money, starting_money}};
+    std::vector<rt::StoreEntry> writes{{keys::Money, starting_money}};
     std::vector<std::string_view> bought{keys::AlinanDolapSayisi, keys::Barmen, keys::Salon, keys::Buyurcu};
     for (const StationFamily& family : kStationFamilies) bought.push_back(family.count_key);
     for (std::string_view key : bought)

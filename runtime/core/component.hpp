@@ -14,14 +14,14 @@ namespace rt {
 
 class Object;
 class World;
-class Collider;  // runtime/physics
+class Collider;   // runtime/physics
 struct TypeInfo;  // runtime/reflect
 
 // The per-frame steps a component type overrides; the frame loop only visits those.
 enum StepBits : std::uint8_t { kStepUpdate = 1, kStepLateUpdate = 2, kStepFixedUpdate = 4, kAllSteps = 7 };
 
 class Component : public Lifetime {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -50,7 +50,8 @@ public:
     virtual void on_destroy() {}
 
     // Routines run until their first wait inside this call; they stop when the object is deactivated or
-    // destroyed. Returns an id for stop_routine.
+    // destroyed. Returns an id for stop_routine, or 0 when the object is inactive: then the routine is
+    // refused and none of it runs (not even on a later activation).
     std::uint64_t start_routine(Routine routine);
     // Starts a routine registered by name for this component's type.
     std::uint64_t start_routine(std::string_view name);
@@ -68,7 +69,7 @@ public:
     const TypeInfo* type_info() const;
     void set_steps(std::uint8_t steps) { steps_ = steps; }
 
-private:
+  private:
     friend class Object;
     friend class World;
 
