@@ -1,5 +1,8 @@
 #include "player/money.hpp"
 
+#include <algorithm>
+#include <climits>
+
 #include "frame/contract.hpp"
 #include "frame/game_panel.hpp"
 #include "frame/require.hpp"
@@ -15,11 +18,13 @@ constexpr float counter_seconds = 1.0f;
 
 int add_money(rt::World& world, int amount) {
     auto& store = world.service<rt::SettingsStore>();
-    const int money = store.get_int(QelTemplate::contract::keys::Money) + amount;
+    // The store holds 32-bit integers: a balance at its limit stays there instead of wrapping round.
+    const long long sum = static_cast<long long>(store.get_int(QelTemplate::contract::keys::Money)) + amount;
+    const int money = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
     store.set_int(QelTemplate::contract::keys::Money, money);
     using QelTemplate::require;
     require(require(QelTemplate::UIManager::instance, "UIManager").gamePanel, "UIManager.gamePanel")
-        .SetMoney(static_cast<float>(money), counter_seconds);
+        .SetMoney(static_cast<double>(money), counter_seconds);
     return money;
 }
 
