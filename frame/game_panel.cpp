@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "frame/contract.hpp"
@@ -57,10 +58,12 @@ std::optional<long long> GamePanel::parse_money(std::string_view text) {
 }
 
 std::string GamePanel::money_text(double value) {
-    // Truncation toward zero; -0.5 shows "0", not "-0". Clamped so that no value is out of range.
+    // Truncation toward zero; -0.5 shows "0", not "-0". Clamped to the balance's own range, so that the
+    // counter always reads back as a number.
     const double t = std::trunc(value);
     if (std::isnan(t)) return "0";
-    return std::to_string(static_cast<long long>(std::clamp(t, -9.2e18, 9.2e18)));
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return std::to_string(static_cast<long long>(std::clamp(t, lo, hi)));
 }
 
 void GamePanel::SetMoney(double to, float duration) {
