@@ -95,7 +95,8 @@ void BM_HeadlessSceneReady(benchmark::State& state) {
         auto world = gymfloor::start_game(options, error);
         if (!world) return state.SkipWithError(("the gym did not start: " + error).c_str());
         world->step_frame(1.0 / 60);
-        total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total_ms +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
