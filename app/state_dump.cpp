@@ -21,6 +21,7 @@
 #include "player/gym_aletleri.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/player_controller.hpp"
+#include "player/save_notice.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/fx/fx_service.hpp"
@@ -201,6 +202,7 @@ json state_json(rt::World& world) {
     const int lockers_bought = world.service<rt::SettingsStore>().get_int(contract::keys::AlinanDolapSayisi);
 
     panels(world, out);
+    out["notice"] = SaveNotice::instance ? SaveNotice::instance->shown() : "";
 
     // The avatar and the camera.
     json player = nullptr;
@@ -286,7 +288,7 @@ json state_json(rt::World& world) {
     auto* turnstile = TurnikeController::instance.get();
     out["turnstile"] = {{"waiting", turnstile ? ids.ids(turnstile->Bekleyenler) : json::array()},
                         {"inside", turnstile ? turnstile->icerdekiMusteriSayisi : 0},
-                        {"capacity", 3 * lockers_bought},
+                        {"capacity", std::int64_t{3} * lockers_bought},  // no overflow at any stored count
                         {"sign", turnstile && turnstile->teksefer2}};
     auto* room = SoyunmaOdasiTransform::instance.get();
     out["changing_room"] = room ? ids.ids(room->Giyinenler) : json::array();
