@@ -4,11 +4,15 @@
 #include <map>
 
 #include "customers/active_boy_controller.hpp"
+#include "customers/customer_bar.hpp"
+#include "customers/customer_roster.hpp"
 #include "customers/door_controller.hpp"
 #include "customers/drink_targets.hpp"
+#include "customers/gym_capacity.hpp"
 #include "customers/soyunma_odasi_transform.hpp"
 #include "customers/turnike_controller.hpp"
 #include "customers/tutorial_manager.hpp"
+#include "customers/ust_degistirme.hpp"
 #include "frame/contract.hpp"
 #include "frame/end_panel.hpp"
 #include "frame/game_panel.hpp"
@@ -74,7 +78,7 @@ class CustomerIds : public rt::Service {
     }
     void scan() {
         std::vector<rt::Object*> fresh;
-        for (auto* c : world_.find_components<ActiveBoyController>(true))
+        for (auto& c : world_.service<CustomerRoster>().walkers())
             if (!ids_.count(c->object().serial())) fresh.push_back(&c->object());
         std::sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
         for (auto* o : fresh) ids_[o->serial()] = next_++;
@@ -187,7 +191,6 @@ json state_json(rt::World& world) {
     json store = json::object();
     for (auto& [k, v] : world.service<rt::SettingsStore>().keys()) store[k] = v;
     out["store"] = store;
-    const int lockers_bought = world.service<rt::SettingsStore>().get_int(contract::keys::AlinanDolapSayisi);
 
     panels(world, out);
 
@@ -275,7 +278,7 @@ json state_json(rt::World& world) {
     auto* turnstile = TurnikeController::instance.get();
     out["turnstile"] = {{"waiting", turnstile ? ids.ids(turnstile->Bekleyenler) : json::array()},
                         {"inside", turnstile ? turnstile->icerdekiMusteriSayisi : 0},
-                        {"capacity", 3 * lockers_bought},
+                        {"capacity", gym_capacity(world)},
                         {"sign", turnstile && turnstile->teksefer2}};
     auto* room = SoyunmaOdasiTransform::instance.get();
     out["changing_room"] = room ? ids.ids(room->Giyinenler) : json::array();
@@ -302,17 +305,19 @@ json state_json(rt::World& world) {
         if (turnstile && in(turnstile->Bekleyenler)) return "Bekleyenler";
         if (room && in(room->Giyinenler)) return "Giyinenler";
         if (bar && in(bar->Drinkers)) return "Drinkers";
-        for (auto* r : world.find_components<StationRecord>(true))
-            if (in(r->Working)) return "Working";
+        if (gym)
+            for (const auto& family : kStationFamilies)
+                for (auto& station : gym->stations(family))
+                    if (const auto* r = station ? station->get_component<StationRecord>() : nullptr)
+                        if (in(r->Working)) return "Working";
         return nullptr;
     };
     json customers = json::array();
-    std::vector<ActiveBoyController*> walkers = world.find_components<ActiveBoyController>(true);
-    std::sort(walkers.begin(), walkers.end(),
-              [](auto* a, auto* b) { return a->object().serial() < b->object().serial(); });
-    for (auto* c : walkers) {
+    for (auto& c : world.service<CustomerRoster>().walkers()) {
         rt::Object& o = c->object();
-        const rt::Object* holder = o.child(0);
+        const rt::Object* holder = bar_holder(o);
+        const UstDegistirme* outfit =
+            c->ustdegistirmeComp ? c->ustdegistirmeComp->get_component<UstDegistirme>() : nullptr;
         const auto* agent = o.get_component<rt::NavAgent>();
         const json line = line_of(o);
         customers.push_back(
@@ -322,7 +327,7 @@ json state_json(rt::World& world) {
              {"destination", agent && agent->has_destination() ? vec(agent->destination()) : json(nullptr)},
              {"bar", num(bar_value(holder))},
              {"bar_shown", holder && holder->active_in_hierarchy()},
-             {"girl", !o.active_self() && line == "Working"},
+             {"girl", outfit && outfit->isGirl},
              {"dressed", c->teksefer3},
              {"leaving", c->isExit},
              {"activity", c->random},
