@@ -25,6 +25,7 @@
 #include "player/gym_aletleri.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/player_controller.hpp"
+#include "player/save_notice.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/fx/fx_service.hpp"
@@ -193,6 +194,7 @@ json state_json(rt::World& world) {
     out["store"] = store;
 
     panels(world, out);
+    out["notice"] = SaveNotice::instance ? SaveNotice::instance->shown() : "";
 
     // The avatar and the camera.
     json player = nullptr;

@@ -50,7 +50,8 @@ public:
     virtual void on_destroy() {}
 
     // Routines run until their first wait inside this call; they stop when the object is deactivated or
-    // destroyed. Returns an id for stop_routine.
+    // destroyed. Returns an id for stop_routine, or 0 when the object is inactive: then the routine is
+    // refused and none of it runs (not even on a later activation).
     std::uint64_t start_routine(Routine routine);
     // Starts a routine registered by name for this component's type.
     std::uint64_t start_routine(std::string_view name);
