@@ -6,6 +6,7 @@
 
 void CustomerRoster::add(ActiveBoyController& walker) {
     walkers_.emplace_back(&walker);
+    ++added_;
 }
 
 const std::vector<rt::Ref<ActiveBoyController>>& CustomerRoster::walkers() {

@@ -16,7 +16,10 @@ class CustomerRoster : public rt::Service {
     void add(ActiveBoyController& walker);
     // Live walkers, oldest first (hidden ones included).
     const std::vector<rt::Ref<ActiveBoyController>>& walkers();
+    // How many were ever added: unchanged means no newcomer since the last look.
+    std::size_t added() const { return added_; }
 
   private:
     std::vector<rt::Ref<ActiveBoyController>> walkers_;
+    std::size_t added_ = 0;
 };
