@@ -27,7 +27,7 @@ using Stored = std::initializer_list<std::pair<const char*, int>>;
 class GymTest : public ::testing::Test {
   protected:
     // Starts the game on a store that already holds `stored` (written before the scene loads). The frame's
-    // sample tutorial counts as seen, so that its panel does not hold back the start button.
+    // sample tutorial counts as seen unless `hint_seen` is cleared (a fresh install).
     void start(Stored stored = {}) {
         options.headless = true;
         options.seed = 7;
@@ -36,7 +36,7 @@ class GymTest : public ::testing::Test {
         {
             rt::SettingsStore seed;
             seed.open(options.store_path);
-            seed.set_int("tutorial-sample", 1);
+            if (hint_seen) seed.set_int("tutorial-sample", 1);
             for (auto& [key, value] : stored) seed.set_int(key, value);
         }
         std::string error;
@@ -90,6 +90,7 @@ class GymTest : public ::testing::Test {
     gymfloor::Options options;
     std::unique_ptr<rt::World> world;
     std::unique_ptr<gymfloor::Automation> automation;
+    bool hint_seen = true;
     int line_ = 0;
     int starts_ = 0;
 };
