@@ -74,8 +74,8 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
     try {
         const auto path =
             options.store_path.empty() ? rt::default_store_path() : std::filesystem::path(options.store_path);
-        const std::string note = world->service<rt::SettingsStore>().open(path);
-        if (!note.empty()) std::cerr << "gymfloor: " << note << "\n";
+        // A file moved aside is reported once, through the log.
+        world->service<rt::SettingsStore>().open(path);
     } catch (const std::exception& e) {
         error = std::string("store: ") + e.what();
         return nullptr;

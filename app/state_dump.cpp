@@ -21,6 +21,7 @@
 #include "player/gym_aletleri.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/player_controller.hpp"
+#include "player/save_notice.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/fx/fx_service.hpp"
@@ -62,7 +63,8 @@ std::string name_of(const rt::Ref<rt::Object>& o) {
     return o ? o->name : std::string();
 }
 
-// Numbers customers in creation order; an end-of-frame system sees every one that lives a frame.
+// Numbers customers in creation order. An end-of-frame system looks at the world's list of enabled walkers
+// whenever one was enabled, so it sees every customer that lives a frame without searching the tree.
 class CustomerIds : public rt::Service {
   public:
     explicit CustomerIds(rt::World& world) : world_(world) {}
@@ -70,20 +72,21 @@ class CustomerIds : public rt::Service {
         if (started_) return;
         started_ = true;
         world_.add_system(rt::Phase::EndOfFrame, 1000, [this](double) { scan(); });
-        scan();
+        scan_tree();
     }
     void scan() {
-        std::vector<rt::Object*> fresh;
-        for (auto* c : world_.find_components<ActiveBoyController>(true))
-            if (!ids_.count(c->object().serial())) fresh.push_back(&c->object());
-        std::sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
-        for (auto* o : fresh) ids_[o->serial()] = next_++;
+        const std::uint64_t enables = world_.enable_count<ActiveBoyController>();
+        if (enables == enables_seen_) return;
+        enables_seen_ = enables;
+        number(world_.enabled_components<ActiveBoyController>());
     }
+    // Also finds hidden customers: for state lines made without the tracker running.
+    void scan_tree() { number(world_.find_components<ActiveBoyController>(true)); }
     json id(const rt::Ref<rt::Object>& o) {
         if (!o) return nullptr;
         auto it = ids_.find(o->serial());
         if (it == ids_.end()) {
-            scan();
+            scan_tree();
             it = ids_.find(o->serial());
         }
         return it == ids_.end() ? json(nullptr) : json(it->second);
@@ -96,10 +99,19 @@ class CustomerIds : public rt::Service {
     }
 
   private:
+    void number(const std::vector<ActiveBoyController*>& walkers) {
+        std::vector<rt::Object*> fresh;
+        for (auto* c : walkers)
+            if (!ids_.count(c->object().serial())) fresh.push_back(&c->object());
+        std::sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
+        for (auto* o : fresh) ids_[o->serial()] = next_++;
+    }
+
     rt::World& world_;
     std::map<std::uint64_t, int> ids_;
     int next_ = 1;
     bool started_ = false;
+    std::uint64_t enables_seen_ = 0;
 };
 
 // Cursors for the "since the previous state line" lists.
@@ -190,6 +202,7 @@ json state_json(rt::World& world) {
     const int lockers_bought = world.service<rt::SettingsStore>().get_int(contract::keys::AlinanDolapSayisi);
 
     panels(world, out);
+    out["notice"] = SaveNotice::instance ? SaveNotice::instance->shown() : "";
 
     // The avatar and the camera.
     json player = nullptr;
@@ -275,7 +288,7 @@ json state_json(rt::World& world) {
     auto* turnstile = TurnikeController::instance.get();
     out["turnstile"] = {{"waiting", turnstile ? ids.ids(turnstile->Bekleyenler) : json::array()},
                         {"inside", turnstile ? turnstile->icerdekiMusteriSayisi : 0},
-                        {"capacity", 3 * lockers_bought},
+                        {"capacity", std::int64_t{3} * lockers_bought},  // no overflow at any stored count
                         {"sign", turnstile && turnstile->teksefer2}};
     auto* room = SoyunmaOdasiTransform::instance.get();
     out["changing_room"] = room ? ids.ids(room->Giyinenler) : json::array();

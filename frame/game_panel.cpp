@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "frame/contract.hpp"
@@ -56,10 +57,12 @@ std::optional<int> GamePanel::parse_money(std::string_view text) {
 }
 
 std::string GamePanel::money_text(float value) {
-    // Truncation toward zero; -0.5 shows "0", not "-0". Clamped so that no float is out of range.
+    // Truncation toward zero; -0.5 shows "0", not "-0". Clamped to the balance's own range: the float of
+    // the largest balance rounds up past it, and the counter must read back as a number.
     const double t = std::trunc(static_cast<double>(value));
     if (std::isnan(t)) return "0";
-    return std::to_string(static_cast<long long>(std::clamp(t, -9.2e18, 9.2e18)));
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return std::to_string(static_cast<long long>(std::clamp(t, lo, hi)));
 }
 
 void GamePanel::SetMoney(float to, float duration) {

@@ -12,6 +12,7 @@ constexpr int shown_stacks = 5;
 constexpr int last_bill = 10;  // the burst ends when the shared counter is found above this
 constexpr double bill_seconds = 0.15;
 constexpr float bill_scale = 1.0f;
+constexpr double retry_seconds = 1.0;
 }  // namespace
 
 void birikenParaScript::awake() {
@@ -20,7 +21,7 @@ void birikenParaScript::awake() {
 
 void birikenParaScript::paraEkle() {
     const int waiting_before = parasayisi;
-    parasayisi = waiting_before + 1;
+    parasayisi = saturating_add(waiting_before, 1);
     // From the sixth payment on, all five stacks are already shown.
     if (waiting_before >= shown_stacks) return;
     for (int k = 0; k < static_cast<int>(paralar.size()); ++k)
@@ -28,7 +29,14 @@ void birikenParaScript::paraEkle() {
 }
 
 void birikenParaScript::paralariTopla() {
-    add_money(world(), parasayisi * payment);
+    // A collection the store refused leaves the pile on the desk; the avatar standing there asks every
+    // step, so the next try waits a moment instead of stalling each step on a locked file.
+    const double now = world().time().scene_time();
+    if (now < retry_at_) return;
+    if (!add_money(world(), std::int64_t{parasayisi} * payment, {}, "the collected money")) {
+        retry_at_ = now + retry_seconds;
+        return;
+    }
     parasayisi = 0;
     for (auto& stack : paralar)
         if (stack) stack->set_active(false);

@@ -27,4 +27,5 @@ class birikenParaScript : public rt::Component {
 
   private:
     rt::Routine bill_burst();
+    double retry_at_ = 0;  // game time before which a refused collection is not tried again
 };

@@ -35,34 +35,38 @@ void buyController::on_trigger_enter(rt::Collider& other) {
     if (!other.object().compare_tag(contract::tags::Player)) return;
     auto& store = world().service<rt::SettingsStore>();
     if (store.get_int(contract::keys::Money) < price || teksefer) return;
+    // The price and what it bought are one write, so no moment of the store holds one without the other.
+    // A purchase cut short by closing the game is still restored; one the store refused never started,
+    // and the next entry tries again.
+    if (!add_money(world(), -static_cast<std::int64_t>(price), purchase_record(), "the purchase")) return;
     teksefer = true;
-    // Money and record are saved at once, so a purchase cut short by closing the game is still restored.
-    add_money(world(), -price);
     start_routine(countdown());
     start_routine(money_stream());
-    record_purchase();
+    // The hall shows the greeter's zone once its purchase is saved.
+    if (object().name == contract::zones::BuySalon)
+        if (auto* gym = GymAletleri::instance.get()) gym->BUYbuyurcuAC();
 }
 
-void buyController::record_purchase() {
+std::vector<rt::StoreEntry> buyController::purchase_record() const {
     auto& store = world().service<rt::SettingsStore>();
-    auto add_one = [&store](std::string_view key) { store.set_int(key, store.get_int(key) + 1); };
+    auto one_more = [&store](std::string_view key) {
+        return std::vector<rt::StoreEntry>{{key, saturating_add(store.get_int(key), 1)}};
+    };
     const std::string& name = object().name;
-    if (name == contract::zones::BuyDolap) return add_one(contract::keys::AlinanDolapSayisi);
+    if (name == contract::zones::BuyDolap) return one_more(contract::keys::AlinanDolapSayisi);
     for (const StationFamily& family : kStationFamilies)
-        if (name == family.zone_name) return add_one(family.count_key);
-    if (name == contract::zones::BuyBarmen) return store.set_int(contract::keys::Barmen, 1);
-    if (name == contract::zones::BuySalon) {
-        if (auto* gym = GymAletleri::instance.get()) gym->BUYbuyurcuAC();
-        return store.set_int(contract::keys::Salon, 1);
-    }
-    if (name == contract::zones::BuyBuyurcu) return store.set_int(contract::keys::Buyurcu, 1);
+        if (name == family.zone_name) return one_more(family.count_key);
+    if (name == contract::zones::BuyBarmen) return {{contract::keys::Barmen, 1}};
+    if (name == contract::zones::BuySalon) return {{contract::keys::Salon, 1}};
+    if (name == contract::zones::BuyBuyurcu) return {{contract::keys::Buyurcu, 1}};
     // Any other zone sells without recording anything.
+    return {};
 }
 
 // The label counts down by 6 every 0.025 s; the last number shown may be negative (100 ends on -2).
 rt::Routine buyController::countdown() {
     while (true) {
-        price -= countdown_step;
+        price = saturating_add(price, -countdown_step);
         show_price();
         co_await rt::WaitSeconds(countdown_seconds);
         if (price <= 0) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
+#include "runtime/store/settings_store.hpp"
 
 class buyController : public rt::Component {
   public:
@@ -22,8 +24,8 @@ class buyController : public rt::Component {
 
   private:
     void show_price();
-    // Saves what this zone sells, by the zone's name.
-    void record_purchase();
+    // The store entries that record what this zone sells, by the zone's name.
+    std::vector<rt::StoreEntry> purchase_record() const;
     rt::Routine countdown();
     rt::Routine money_stream();
 };

@@ -9,6 +9,7 @@
 #include "player/look_at.hpp"
 #include "player/manager.hpp"
 #include "player/player_controller.hpp"
+#include "player/save_notice.hpp"
 #include "runtime/reflect/registry.hpp"
 
 void register_player_types(rt::Registry& reg) {
@@ -72,4 +73,5 @@ void register_player_types(rt::Registry& reg) {
         .field("TempPos", &CameraController::TempPos)
         .field("MainCam", &CameraController::MainCam);
     reg.add<LookAt>("LookAt");
+    reg.add<SaveNotice>("SaveNotice").field("seconds", &SaveNotice::seconds);
 }

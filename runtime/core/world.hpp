@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -34,6 +35,14 @@ namespace rt {
 
 class Scheduler;
 class Resources;
+
+// The enabled components of one exact type, in the order they were enabled; null where one was disabled
+// until the list is compacted.
+struct EnabledList {
+    std::vector<Component*> items;
+    std::size_t holes = 0;
+    std::uint64_t enables = 0;  // every enable ever: a watcher can tell that nothing new came
+};
 
 // A runtime service (physics, navigation, tweens, ...): one per world, created on first use, kept across
 // scene loads, destroyed after every object.
@@ -137,6 +146,32 @@ public:
                 for (auto* c : r->get_components_in_children<T>(include_inactive)) out.push_back(c);
         return out;
     }
+    // Enabled components of exactly type T (on_enable sent and no on_disable since), in the order they were
+    // enabled. The world keeps these lists as components are enabled and disabled, so a frame finds its
+    // components without searching the tree (find_components walks it and also matches derived types).
+    template <class T>
+    std::vector<T*> enabled_components() const {
+        std::vector<T*> out;
+        if (const EnabledList* list = enabled_list(typeid(T))) {
+            out.reserve(list->items.size() - list->holes);
+            for (Component* c : list->items)
+                if (c && c->alive()) out.push_back(static_cast<T*>(c));
+        }
+        return out;
+    }
+    template <class T>
+    T* first_enabled() const {
+        if (const EnabledList* list = enabled_list(typeid(T)))
+            for (Component* c : list->items)
+                if (c && c->alive()) return static_cast<T*>(c);
+        return nullptr;
+    }
+    // How many times a component of exactly type T was enabled in this world's life.
+    template <class T>
+    std::uint64_t enable_count() const {
+        const EnabledList* list = enabled_list(typeid(T));
+        return list ? list->enables : 0;
+    }
     // Every alive object in hierarchy order (roots, then depth first).
     void for_each_object(const std::function<void(Object&)>& fn, bool include_inactive = true) const;
 
@@ -181,6 +216,9 @@ private:
     };
 
     void run_start_point();
+    const EnabledList* enabled_list(std::type_index type) const;
+    void list_enabled(Component& c);
+    void unlist_enabled(Component& c);
     void run_systems(Phase phase, double dt);
     void sort_systems();
     template <class Step>
@@ -220,6 +258,9 @@ private:
     std::vector<Ref<Component>> start_queue_;
     std::vector<Object*> pending_destroy_;
     std::vector<Component*> destroyed_components_;
+
+    // Node-based: a component keeps a pointer to its type's list.
+    std::unordered_map<std::type_index, EnabledList> enabled_by_type_;
 
     std::map<std::type_index, std::unique_ptr<Service>> services_;
     std::vector<std::type_index> service_order_;

@@ -11,7 +11,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;  // frame times are summed in floating point
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& e : entries_)
@@ -26,6 +28,12 @@ void Scheduler::clear() {
 
 std::uint64_t Scheduler::start(Component& owner, Routine routine) {
     if (!routine) return 0;
+    // Routines stop when their object is deactivated, so an inactive object runs none: one started on it
+    // (by a delayed call, which runs while inactive, or on an object never yet active) is refused, not kept
+    // for the next activation, which would run stale work long after the call that asked for it. The
+    // routine's frame is dropped without running any of it. A disabled component on an active object
+    // still starts routines, as disabling leaves running ones alone.
+    if (!owner.object().active_in_hierarchy()) return 0;
     auto e = std::make_unique<Entry>();
     e->id = next_id_++;
     e->owner = &owner;
@@ -146,10 +154,17 @@ void Scheduler::run_due() {
         if (e->suspended_frame >= t.frame) continue;
         bool due = false;
         switch (e->wait.kind) {
-            case WaitKind::Seconds: due = t.time + kTimeEpsilon >= e->due; break;
-            case WaitKind::NextFrame: due = true; break;
-            case WaitKind::Realtime: due = now_real >= e->real_due; break;
-            default: break;
+            case WaitKind::Seconds:
+                due = t.time + kTimeEpsilon >= e->due;
+                break;
+            case WaitKind::NextFrame:
+                due = true;
+                break;
+            case WaitKind::Realtime:
+                due = now_real >= e->real_due;
+                break;
+            default:
+                break;
         }
         if (due) resume(*e);
     }

@@ -19,10 +19,11 @@ class Object;
 class World;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(World& world) : world_(world) {}
     ~Scheduler();
 
+    // Returns the routine's id, or 0 when refused: the owner's object is inactive.
     std::uint64_t start(Component& owner, Routine routine);
     void stop(std::uint64_t id);
     void stop_all(const Component& owner);
@@ -40,11 +41,11 @@ public:
     void at_end_of_frame(std::int64_t frame, LifeToken owner, std::function<void()> fn);
 
     // Frame phases.
-    void run_due();         // routines waiting on seconds, the next frame or wall-clock time; due invokes
+    void run_due();  // routines waiting on seconds, the next frame or wall-clock time; due invokes
     void run_end_of_frame();
     void clear();
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         Component* owner;

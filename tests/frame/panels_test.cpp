@@ -64,8 +64,17 @@ TEST(MoneyText, TruncatesTowardZero) {
         float value;
         const char* text;
     };
-    const Case cases[] = {{99.9f, "99"}, {-2.5f, "-2"},    {-0.5f, "0"},
-                          {0.0f, "0"},   {173.99f, "173"}, {1e6f, "1000000"}};
+    const Case cases[] = {{99.9f, "99"},
+                          {-2.5f, "-2"},
+                          {-0.5f, "0"},
+                          {0.0f, "0"},
+                          {173.99f, "173"},
+                          {1e6f, "1000000"},
+                          // The float of the largest balance is 2^31; beyond the balance's range the text
+                          // stops at its ends.
+                          {2147483647.0f, "2147483647"},
+                          {-3e9f, "-2147483648"},
+                          {1e30f, "2147483647"}};
     for (const Case& c : cases) EXPECT_EQ(GamePanel::money_text(c.value), c.text) << c.value;
 }
 

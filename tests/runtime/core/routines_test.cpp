@@ -11,7 +11,7 @@ using core_tests::Recorder;
 namespace {
 
 class Routines : public testing_support::WorldTest {
-protected:
+  protected:
     void SetUp() override {
         core_tests::register_test_types();
         journal().clear();
@@ -79,6 +79,60 @@ TEST_F(Routines, DeactivationAndDestructionStopRoutines) {
     frames(2);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(world->scheduler().routine_count(), 0u);
+}
+
+// Starts a counting routine from a delayed call, which runs even while its object is inactive.
+class Starter : public rt::Component {
+  public:
+    int ticks = 0;
+    int body_runs = 0;
+    std::uint64_t id = 1;
+    void StartTicking() { id = start_routine(count_up()); }
+    rt::Routine count_up() {
+        ++body_runs;  // before the first wait: runs inside start_routine when it runs at all
+        while (true) {
+            co_await rt::NextFrame();
+            ++ticks;
+        }
+    }
+};
+
+TEST_F(Routines, ARoutineStartedOnAnInactiveObjectIsRefusedAndNeverRuns) {
+    rt::registry().add<Starter>("Starter").method("StartTicking", &Starter::StartTicking);
+    struct Case {
+        const char* name;
+        bool never_active;  // the object never had awake()
+    } cases[] = {{"DeactivatedObject", false}, {"NeverActivatedObject", true}};
+    for (const Case& c : cases) {
+        rt::Object& holder = world->create_object(c.name);
+        if (c.never_active) holder.set_active(false);
+        auto& starter = holder.add_component<Starter>();
+        starter.invoke("StartTicking", 0.05);
+        holder.set_active(false);
+        frames(6);  // the delayed call is due and runs on the inactive object
+        EXPECT_EQ(starter.id, 0u) << c.name << ": refused, no id";
+        EXPECT_EQ(starter.body_runs, 0) << c.name << ": not even up to its first wait";
+        frames(3);
+        EXPECT_EQ(starter.ticks, 0) << c.name;
+        holder.set_active(true);  // refused, not held back for the next activation
+        frames(3);
+        EXPECT_EQ(starter.ticks, 0) << c.name;
+        EXPECT_EQ(starter.body_runs, 0) << c.name;
+        EXPECT_EQ(world->scheduler().routine_count(), 0u) << c.name;
+
+        starter.StartTicking();  // once active again it starts as usual
+        EXPECT_NE(starter.id, 0u) << c.name;
+        frames(2);
+        EXPECT_EQ(starter.ticks, 2) << c.name;
+        world->destroy(holder);
+    }
+    // A disabled component on an active object still starts routines (only the object's activity counts).
+    auto& quiet = world->create_object("Quiet").add_component<Starter>();
+    quiet.set_enabled(false);
+    quiet.StartTicking();
+    frames(2);
+    EXPECT_EQ(quiet.ticks, 2);
+    expect_no_errors();
 }
 
 TEST_F(Routines, RoutineByNameAndUnknownNames) {
