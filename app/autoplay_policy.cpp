@@ -163,35 +163,34 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     const json& turnstile = state.at("turnstile");
     const bool greeter = stored(state, contract::keys::Buyurcu) > 0;
     const bool bartender = stored(state, contract::keys::Barmen) > 0;
-    // 2. Admitting.
-    if (!greeter && !turnstile.at("waiting").empty() &&
-        turnstile.at("inside").get<int>() < turnstile.at("capacity").get<int>() &&
-        !places.at("turnstile").is_null())
-        return walk_to("admit", places.at("turnstile"));
-    // 3. Drinks.
-    if (!bartender && !state.at("drink_bar").empty() && !places.at("drink").is_null())
-        return walk_to("serve drinks", places.at("drink"));
-    // 4. The tutorial's floor zones, in their order, while the first run lasts: until it is passed, or
-    // while its counter has started and not reached its end.
+    const int pile = state.at("cash_desk").at("payments").get<int>();
+    // The first run lasts until the tutorial is passed, or while its counter has started and not reached
+    // its end.
     const json& tutorial = state.at("tutorial");
     const bool first_run = stored(state, contract::keys::tutorial) != 1 ||
                            (tutorial.at("present").get<bool>() && tutorial.at("level").get<int>() > 0 &&
                             tutorial.at("level").get<int>() < 5);
+    // 2. Buying what is affordable: a purchase is a few steps away and raises income for good.
+    std::optional<PurchaseChoice> choice;
+    if (!first_run) choice = best_purchase(state, places);
+    if (choice && money >= choice->price)
+        return walk_to("buy " + choice->name, places.at("zones").at(choice->zone));
+    // 3. Admitting.
+    if (!greeter && !turnstile.at("waiting").empty() &&
+        turnstile.at("inside").get<int>() < turnstile.at("capacity").get<int>() &&
+        !places.at("turnstile").is_null())
+        return walk_to("admit", places.at("turnstile"));
+    // 4. Drinks.
+    if (!bartender && !state.at("drink_bar").empty() && !places.at("drink").is_null())
+        return walk_to("serve drinks", places.at("drink"));
+    // 5. The tutorial's floor zones, in their order.
     if (first_run && !places.at("tutorial_zones").empty()) {
         const json& hint = places.at("tutorial_zones").at(0);
         return walk_to("hint " + hint.at("name").get<std::string>(), hint);
     }
-    const int pile = state.at("cash_desk").at("payments").get<int>();
-    // 5. Buying.
-    if (!first_run) {
-        if (auto choice = best_purchase(state, places)) {
-            if (money >= choice->price)
-                return walk_to("buy " + choice->name, places.at("zones").at(choice->zone));
-            if (pile > 0 && money + 100 * pile >= choice->price && !places.at("desk").is_null())
-                return walk_to("collect", places.at("desk"));
-        }
-    }
-    // 6. Collecting.
+    // 6. The cash desk, first when it makes the chosen purchase affordable.
+    if (choice && pile > 0 && money + 100 * pile >= choice->price && !places.at("desk").is_null())
+        return walk_to("collect", places.at("desk"));
     if (pile > 0 && !places.at("desk").is_null()) return walk_to("collect", places.at("desk"));
     // 7. Waiting where the next customer comes.
     if (!greeter && !places.at("turnstile").is_null()) return walk_to("wait", places.at("turnstile"));

@@ -1,19 +1,18 @@
 // The autoplayer's choices: from what the screen shows (the state line and the places a player sees), what
 // to do next, as a good player would. The rules, in order:
 //   1. a stuck trainee is helped first (it blocks a station): walk to its help zone, tap the help button;
-//   2. with no greeter, customers waiting while the gym has room are admitted at the turnstile;
-//   3. with no bartender, customers in the drink line are served at the drink spot;
-//   4. during the first run, the tutorial's floor zone that is shown is walked into (and nothing else is
-//      bought: a first-time player follows the hints);
-//   5. otherwise the best purchase (income per coin, below) is bought once affordable, collecting the cash
-//      desk first when that makes it affordable;
-//   6. payments on the cash desk are collected;
+//   2. the best purchase (value per coin, below) is bought as soon as it is affordable;
+//   3. with no greeter, customers waiting while the gym has room are admitted at the turnstile;
+//   4. with no bartender, customers in the drink line are served at the drink spot;
+//   5. during the first run, the tutorial's floor zone that is shown is walked into (and nothing is bought
+//      on the player's own: a first-time player follows the hints);
+//   6. payments on the cash desk are collected, first when they make the chosen purchase affordable;
 //   7. with nothing to do, the player waits at the turnstile (or the desk once the greeter admits).
 // Purchase value, in customers served at a time: a locker seats 3 while stations and the drink bar would
 // take them (else 1); a station 1 (1.5 for the first of its family, which no customer could use before),
-// halved while the lockers cannot fill the stations already there (the second hall's only once the hall is
-// bought: they stand behind its door); the second hall is valued by the first
-// bike and dumbbell station it opens, at the price of all three; the bartender and the greeter 2 each, the
+// halved while the lockers cannot fill the stations already there; the second hall's stations count only
+// once the hall is bought (they stand behind its door), and the hall is valued by the first bike and
+// dumbbell station it opens, at the price of all three; the bartender and the greeter 2 each, for the
 // player's time they free. The best value per coin wins; ties go to the cheaper, then the zone listed first.
 #pragma once
 
