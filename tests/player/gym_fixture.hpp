@@ -14,6 +14,9 @@
 #include "app/cli.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "customers/active_boy_controller.hpp"
+#include "customers/customer_roster.hpp"
+#include "customers/turnike_controller.hpp"
 #include "player/buy_gym_alet_controller.hpp"
 #include "player/gym_aletleri.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -52,6 +55,15 @@ class GymTest : public ::testing::Test {
         cmd("press StartButton");
         cmd("run 1");
         ASSERT_EQ(state()["panels"]["game"]["active"], true);
+    }
+    // Stops the turnstile's spawning and removes the customers made so far, for tests of what customers
+    // would disturb (the doors they open, the zones they walk through).
+    void no_customers() {
+        if (auto* turnstile = TurnikeController::instance.get()) {
+            turnstile->stop_all_routines();
+            turnstile->Bekleyenler.clear();
+        }
+        for (auto& walker : world->service<CustomerRoster>().walkers()) world->destroy(walker->object());
     }
     // Ends the game (failing on any logged error), for the next case of a table.
     void stop() {
