@@ -53,6 +53,18 @@ inline constexpr std::string_view Money = "prefabs/Money";
 inline constexpr std::string_view MiniMoney = "prefabs/MiniMoney";
 }  // namespace resources
 
+// Names of the SoundManager's entries that game code plays (PlaySound).
+namespace sounds {
+inline constexpr std::string_view click = "click";        // a button pressed
+inline constexpr std::string_view purchase = "purchase";  // a purchase paid
+inline constexpr std::string_view pop = "pop";            // a bought item appears
+inline constexpr std::string_view fail = "fail";          // a zone entered without the money for it
+inline constexpr std::string_view coin = "coin";          // money collected or earned
+inline constexpr std::string_view drink = "drink";        // a drink served
+inline constexpr std::string_view cheer = "cheer";        // a stuck trainee helped on
+inline constexpr std::string_view door = "door";
+}  // namespace sounds
+
 // Animation parameters.
 namespace anim {
 // player (bools)

@@ -2,6 +2,7 @@
 
 #include "frame/contract.hpp"
 #include "frame/singleton.hpp"
+#include "frame/sound_manager.hpp"
 #include "player/money.hpp"
 #include "runtime/core/world.hpp"
 
@@ -37,6 +38,7 @@ void birikenParaScript::paralariTopla() {
         retry_at_ = now + retry_seconds;
         return;
     }
+    if (parasayisi > 0) QelTemplate::PlaySound(QelTemplate::contract::sounds::coin);
     parasayisi = 0;
     for (auto& stack : paralar)
         if (stack) stack->set_active(false);

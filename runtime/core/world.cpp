@@ -98,6 +98,7 @@ void World::dispatch(int list, const char* step_name, Step step) {
         if (!runnable[i]) continue;
         Component* c = components[i];
         {
+            RunningAs running(*this, c);
             try {
                 step(*c);
             } catch (const std::exception& e) {

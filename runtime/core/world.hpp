@@ -19,6 +19,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -193,9 +194,27 @@ public:
 
     Scheduler& scheduler() { return *scheduler_; }
 
+    // The component whose callback the frame loop runs now, or null between callbacks. What it starts to
+    // run later on its own (tweens, end-of-frame callbacks) remembers it, so their errors can name it.
+    Component* running_component() const { return running_component_; }
+    // Marks `component` as the running one for the scope's length (callbacks nest).
+    class RunningAs {
+      public:
+        RunningAs(World& world, Component* component)
+            : world_(world), saved_(std::exchange(world.running_component_, component)) {}
+        ~RunningAs() { world_.running_component_ = saved_; }
+        RunningAs(const RunningAs&) = delete;
+        RunningAs& operator=(const RunningAs&) = delete;
+
+      private:
+        World& world_;
+        Component* saved_;
+    };
+
     // Runs `fn` for `component`, catching errors the way the frame loop does (logged once per component).
     template <class Fn>
     void guarded(Component& component, const char* step, Fn&& fn) {
+        RunningAs running(*this, &component);
         try {
             fn();
         } catch (const std::exception& e) {
@@ -278,6 +297,7 @@ private:
     int pending_scene_ = -1;
     int attach_depth_ = 0;  // inside attach() or DeferDestruction: destruction waits for the end
     int scene_load_count_ = 0;
+    Component* running_component_ = nullptr;
 };
 
 inline World& Component::world() const { return object_->world(); }

@@ -50,7 +50,10 @@ void Scheduler::resume(Entry& e) {
     if (e.stopped || !e.handle) return;
     e.wait = {};
     e.running = true;
-    e.handle.resume();
+    {
+        World::RunningAs running(world_, e.owner);
+        e.handle.resume();
+    }
     e.running = false;
     auto& promise = e.handle.promise();
     if (promise.error) {
@@ -135,8 +138,8 @@ bool Scheduler::is_invoking(const Component& owner, std::string_view method) con
     return false;
 }
 
-void Scheduler::at_end_of_frame(std::int64_t frame, LifeToken owner, std::function<void()> fn) {
-    frame_callbacks_.push_back({frame, std::move(owner), std::move(fn)});
+void Scheduler::at_end_of_frame(std::int64_t frame, Component& owner, std::function<void()> fn) {
+    frame_callbacks_.push_back({frame, &owner, owner.life(), std::move(fn)});
 }
 
 void Scheduler::run_due() {
@@ -211,13 +214,9 @@ void Scheduler::run_end_of_frame() {
     for (auto& cb : frame_callbacks_) (cb.frame <= frame ? due : later).push_back(std::move(cb));
     frame_callbacks_ = std::move(later);
     for (auto& cb : due) {
-        if (cb.owner && !cb.owner->alive) continue;
+        if (!cb.owner_life->alive) continue;
         // Caught here like every other callback, so the frame still ends (destruction, scene loads).
-        try {
-            cb.fn();
-        } catch (const std::exception& e) {
-            world_.log().error(std::string("end-of-frame callback: ") + e.what());
-        }
+        world_.guarded(*cb.owner, "end-of-frame callback", cb.fn);
     }
     compact();
 }

@@ -37,8 +37,8 @@ class Scheduler {
     bool is_invoking(const Component& owner, std::string_view method) const;
 
     // Runs `fn` at the end of the frame numbered `frame` (or the current one if it has passed), unless
-    // `owner` has died by then.
-    void at_end_of_frame(std::int64_t frame, LifeToken owner, std::function<void()> fn);
+    // `owner` has died by then. An error in it is logged as `owner`'s, like any of its callbacks.
+    void at_end_of_frame(std::int64_t frame, Component& owner, std::function<void()> fn);
 
     // Frame phases.
     void run_due();  // routines waiting on seconds, the next frame or wall-clock time; due invokes
@@ -69,7 +69,8 @@ class Scheduler {
     };
     struct FrameCallback {
         std::int64_t frame;
-        LifeToken owner;
+        Component* owner;
+        LifeToken owner_life;
         std::function<void()> fn;
     };
 

@@ -172,7 +172,7 @@ TEST_F(Routines, EndOfFrameCallbacksByFrameNumber) {
     std::vector<std::int64_t> ran;
     world->step_frame(0.01);  // frame 1
     const auto now = world->time().frame;
-    world->scheduler().at_end_of_frame(now + 2, owner->life(), [&] { ran.push_back(world->time().frame); });
+    world->scheduler().at_end_of_frame(now + 2, *owner, [&] { ran.push_back(world->time().frame); });
     frames(4);
     EXPECT_EQ(ran, (std::vector<std::int64_t>{now + 2}));
 }
@@ -180,12 +180,16 @@ TEST_F(Routines, EndOfFrameCallbacksByFrameNumber) {
 TEST_F(Routines, AFailingEndOfFrameCallbackIsLoggedAndTheOthersStillRun) {
     std::vector<std::int64_t> ran;
     const auto next = world->time().frame + 1;
-    world->scheduler().at_end_of_frame(next, owner->life(), [] { throw rt::NullReferenceError("gone"); });
-    world->scheduler().at_end_of_frame(next, owner->life(), [&] { ran.push_back(world->time().frame); });
+    world->scheduler().at_end_of_frame(next, *owner, [] { throw rt::NullReferenceError("gone"); });
+    world->scheduler().at_end_of_frame(next, *owner, [&] { ran.push_back(world->time().frame); });
     EXPECT_NO_THROW(world->step_frame(0.01));
     EXPECT_FALSE(world->in_frame());
     EXPECT_EQ(ran, (std::vector<std::int64_t>{next}));
-    EXPECT_EQ(world->log().error_count(), 1);
+    ASSERT_EQ(world->log().error_count(), 1);
+    const std::string& line = world->log().entries().back().text;
+    EXPECT_NE(line.find("Recorder on 'Owner'"), std::string::npos) << line;
+    EXPECT_NE(line.find("end-of-frame callback"), std::string::npos) << line;
+    EXPECT_NE(line.find("gone"), std::string::npos) << line;
 }
 
 TEST_F(Routines, WallClockWaitResumesOnTheGameThread) {
