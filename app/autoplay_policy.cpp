@@ -121,12 +121,13 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     const glm::vec2 me = player_pos(state);
     const int money = stored(state, contract::keys::Money);
 
-    // The main panel's start button.
+    // The main panel's start button, tapped once the panel is fully shown; then it fades out.
     const json& main = state.at("panels").at("main");
-    if (main.at("active").get<bool>() && !places.at("start_button_at").is_null()) {
+    if (main.at("active").get<bool>() && main.at("alpha").get<double>() > 0) {
         PlayGoal g;
         g.what = "start";
-        if (now - last_tap_ >= 0.5) {
+        if (main.at("alpha").get<double>() >= 1 && !places.at("start_button_at").is_null() &&
+            now - last_tap_ >= 0.5) {
             g.tap = vec2_of(places.at("start_button_at"));
             last_tap_ = now;
         }
