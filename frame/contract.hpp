@@ -97,6 +97,8 @@ inline constexpr std::string_view Barmen = "Barmen";
 inline constexpr std::string_view Salon = "Salon";
 inline constexpr std::string_view Buyurcu = "Buyurcu";
 inline constexpr std::string_view tutorial = "tutorial";
+// Payments waiting on the cash desk, so that earned money outlives a restart or a kill.
+inline constexpr std::string_view BirikenPara = "BirikenPara";
 // per-family purchase counts: in the station family table
 }  // namespace keys
 
