@@ -181,10 +181,11 @@ bool PlayerController::helping_elsewhere(const rt::Component& model) const {
 
 void PlayerController::HadiHadi() {
     anim->set_bool(contract::anim::Idle, false);
-    QelTemplate::PlaySound(contract::sounds::cheer);
     if (hadiint >= 0 && hadiint < static_cast<int>(kStationFamilies.size()))
         anim->set_trigger(kStationFamilies[static_cast<std::size_t>(hadiint)].cheer_trigger);
     if (!CurrentHadiSlider) return;
-    if (auto* bar = CurrentHadiSlider->get_component<rt::ProgressBar>())
+    if (auto* bar = CurrentHadiSlider->get_component<rt::ProgressBar>()) {
         bar->set_value(bar->value() + help_push);
+        QelTemplate::PlaySound(contract::sounds::cheer);
+    }
 }
