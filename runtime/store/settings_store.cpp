@@ -99,6 +99,13 @@ void SettingsStore::open_connection(const std::string& filename) {
     // A store file comes from outside: it may not run code through its schema.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the log's index. The page is the file's only
+    // user, so the connection holds it alone from the first read on and SQLite keeps that index in its
+    // own memory.
+    check(db_, sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr),
+          "configure the store");
+#endif
 }
 
 void SettingsStore::open_in_memory() {
@@ -193,6 +200,7 @@ void SettingsStore::set_int(std::string_view key, int value) {
     Bound st(set_, key);
     sqlite3_bind_int64(st.get(), 2, value);
     check(db_, sqlite3_step(st.get()), "write a setting");
+    if (after_write) after_write();
 }
 
 std::vector<std::pair<std::string, int>> SettingsStore::keys() const {
@@ -213,6 +221,7 @@ void SettingsStore::flush() {
     if (in_memory()) return;
     check(db_, sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr),
           "flush the store");
+    if (after_write) after_write();
 }
 
 }  // namespace rt

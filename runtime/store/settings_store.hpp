@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ class SettingsStore : public Service {
     std::vector<std::pair<std::string, int>> keys() const;
     // Writes are durable when set_int returns; this also folds the write-ahead log into the main file.
     void flush();
+    // Called after every committed write and flush: where the file lives in memory (a browser), the
+    // platform copies it to persistent storage here.
+    std::function<void()> after_write;
 
   private:
     void close();
