@@ -2,9 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "runtime/core/color.hpp"
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
+#include "runtime/store/settings_store.hpp"
 
 class buyController : public rt::Component {
   public:
@@ -21,9 +25,15 @@ class buyController : public rt::Component {
     void Geciktir();
 
   private:
+    struct LabelRest {
+        glm::vec3 position;
+        rt::Color color;
+    };
     void show_price();
-    // Saves what this zone sells, by the zone's name.
-    void record_purchase();
+    void refuse();
+    std::optional<LabelRest> labelRest_;
+    // The store entries that record what this zone sells, by the zone's name.
+    std::vector<rt::StoreEntry> purchase_record() const;
     rt::Routine countdown();
     rt::Routine money_stream();
 };

@@ -1,5 +1,11 @@
 #include "player/money.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "player/save_notice.hpp"
+
 #include "frame/contract.hpp"
 #include "frame/game_panel.hpp"
 #include "frame/require.hpp"
@@ -13,13 +19,31 @@ constexpr double flight_seconds = 0.5;
 constexpr float counter_seconds = 1.0f;
 }  // namespace
 
-int add_money(rt::World& world, int amount) {
+int saturating_add(int a, std::int64_t b) {
+    constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    // b is clamped first so that a + b cannot overflow 64 bits either.
+    return static_cast<int>(std::clamp(a + std::clamp(b, 2 * lo, 2 * hi), lo, hi));
+}
+
+void write_together(rt::World& world, const std::vector<rt::StoreEntry>& entries) {
+    world.service<rt::SettingsStore>().set_ints(entries);
+}
+
+std::optional<int> add_money(rt::World& world, std::int64_t amount, const std::vector<rt::StoreEntry>& also,
+                             std::string_view what) {
     auto& store = world.service<rt::SettingsStore>();
-    const int money = store.get_int(QelTemplate::contract::keys::Money) + amount;
-    store.set_int(QelTemplate::contract::keys::Money, money);
+    const int money = saturating_add(store.get_int(QelTemplate::contract::keys::Money), amount);
+    std::vector<rt::StoreEntry> entries{{QelTemplate::contract::keys::Money, money}};
+    entries.insert(entries.end(), also.begin(), also.end());
+    try {
+        store.set_ints(entries);
+    } catch (const rt::StoreError& e) {
+        tell_player_not_saved(world, "Could not save " + std::string(what) + ": try again", e.what());
+        return std::nullopt;
+    }
     using QelTemplate::require;
     require(require(QelTemplate::UIManager::instance, "UIManager").gamePanel, "UIManager.gamePanel")
-        .SetMoney(static_cast<float>(money), counter_seconds);
+        .SetMoney(static_cast<double>(money), counter_seconds);
     return money;
 }
 

@@ -9,6 +9,7 @@
 #include "player/look_at.hpp"
 #include "player/manager.hpp"
 #include "player/player_controller.hpp"
+#include "player/save_notice.hpp"
 #include "runtime/reflect/registry.hpp"
 
 void register_player_types(rt::Registry& reg) {
@@ -65,11 +66,13 @@ void register_player_types(rt::Registry& reg) {
         .field("views", &KameraKonum::views)
         .field("transitionSpeed", &KameraKonum::transitionSpeed)
         .method("firstWiew", &KameraKonum::firstWiew)
-        .method("helpWiew", &KameraKonum::helpWiew);
+        .method("helpWiew", &KameraKonum::helpWiew)
+        .method("switchWiew", &KameraKonum::switchWiew);
     reg.add<CameraController>("CameraController")
         .field("target", &CameraController::target)
         .field("smoothedSpeed", &CameraController::smoothedSpeed)
         .field("TempPos", &CameraController::TempPos)
         .field("MainCam", &CameraController::MainCam);
     reg.add<LookAt>("LookAt");
+    reg.add<SaveNotice>("SaveNotice").field("seconds", &SaveNotice::seconds);
 }

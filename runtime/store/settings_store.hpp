@@ -1,15 +1,24 @@
 // SettingsStore: the persistent integer key-value store, one SQLite file per player.
 //
-// Every set_int is its own committed transaction on a WAL database with synchronous=FULL, so a write that
-// has returned survives the process being killed (and a power cut) straight after. Keys are case-sensitive
-// and bound as parameters, never spliced into SQL. A file that is not a valid store is moved aside under a
-// timestamped name and never overwritten; the store then starts empty and says so.
+// Reads come from a copy in memory, loaded when the file is opened; every write goes through to SQLite
+// first and reaches the copy only once committed. Each write (one key, or a batch of keys that belong
+// together) is one transaction on a WAL database with synchronous=FULL, so a write that has returned
+// survives the process being killed (and a power cut) straight after, and a batch is never half there.
+// Keys are case-sensitive and bound as parameters, never spliced into SQL.
+//
+// Opening: a final symbolic link is not followed; a file that is not SQLite or fails its integrity check
+// is moved aside under a timestamped name and the store starts empty (and says so); a valid SQLite
+// database that is not a store of ours is refused and left untouched.
 //
 // As a world service it works in memory until open(path) is called, so tests and tools need no file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,8 +32,8 @@ struct sqlite3_stmt;
 
 namespace rt {
 
-// The store could not be opened or written (permissions, disk full, a folder in the way, ...). Saved data
-// is left as it was.
+// The store could not be opened or written (permissions, disk full, locked by another program, a folder
+// in the way, ...). Saved data is left as it was, and so is the copy in memory.
 class StoreError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -32,6 +41,9 @@ class StoreError : public std::runtime_error {
 
 // $XDG_DATA_HOME/gymfloor/store.db, else ~/.local/share/gymfloor/store.db.
 std::filesystem::path default_store_path();
+
+// One key and the value to write under it.
+using StoreEntry = std::pair<std::string_view, int>;
 
 class SettingsStore : public Service {
   public:
@@ -44,9 +56,11 @@ class SettingsStore : public Service {
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Opens (or creates) the store file, creating missing folders 0700 and the file 0600. A file that is
-    // not a valid store is moved aside and an empty store started: the returned text says so and where
-    // the file went (it is also logged as a warning); empty when the file opened cleanly. Throws
-    // StoreError when the file cannot be used at all. Whatever was in the store before is dropped.
+    // not SQLite or is damaged is moved aside and an empty store started: the returned text says so and
+    // where the file went (it is also logged as a warning); empty when the file opened cleanly. Throws
+    // StoreError, naming the file, when it cannot be used at all (a symbolic link, another program's
+    // database, a newer format, no permission, locked); the file is then left as it was. Whatever was in
+    // the store before is dropped.
     std::string open(const std::filesystem::path& path);
     // A fresh, empty store that lives only as long as this object.
     void open_in_memory();
@@ -56,12 +70,18 @@ class SettingsStore : public Service {
     // Where the last open() moved an invalid file; empty if it did not.
     const std::filesystem::path& moved_aside() const { return moved_aside_; }
 
-    // The stored integer, or `default_value` when the key is missing. Values outside int are clamped.
+    // The stored integer, or `default_value` when the key is missing. A stored value outside int reads
+    // as the nearest int; the first such read of a key is logged as a warning (the file keeps the value
+    // until the key is written).
     int get_int(std::string_view key, int default_value = 0) const;
-    // Committed and synced before it returns.
+    // Committed and synced before it returns. Throws StoreError when the file refuses the write.
     void set_int(std::string_view key, int value);
+    // Writes every entry in one transaction: all of them are saved or none is. Later entries for the same
+    // key win. Throws StoreError (nothing written) when the file refuses the write.
+    void set_ints(std::initializer_list<StoreEntry> entries);
+    void set_ints(const std::vector<StoreEntry>& entries);
     bool has(std::string_view key) const;
-    // Every key with its value, sorted by key (bytewise).
+    // Every key with its value (read as get_int reads it), sorted by key (bytewise).
     std::vector<std::pair<std::string, int>> keys() const;
     // Writes are durable when set_int returns; this also folds the write-ahead log into the main file.
     void flush();
@@ -74,15 +94,19 @@ class SettingsStore : public Service {
     void open_connection(const std::string& filename);
     void configure_durability();
     void prepare_statements();
+    void load_values();
+    void write_batch(const StoreEntry* first, const StoreEntry* last);
     sqlite3_stmt* prepare(const char* sql) const;
+    int clamped(std::string_view key, std::int64_t value) const;
+    [[noreturn]] void fail_write(int rc, const char* doing) const;
 
     World* world_ = nullptr;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
-    sqlite3_stmt* list_ = nullptr;
     std::filesystem::path path_;
     std::filesystem::path moved_aside_;
+    std::map<std::string, std::int64_t, std::less<>> values_;
+    mutable std::set<std::string, std::less<>> reported_out_of_range_;
 };
 
 }  // namespace rt

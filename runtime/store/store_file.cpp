@@ -53,7 +53,12 @@ void create_private_folders(const std::filesystem::path& folder) {
 }
 
 void ensure_private_file(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    // Neither a link (whose target would be narrowed) nor a FIFO (which would block) is opened as the store.
+    const int fd =
+        ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0 && errno == ELOOP)
+        throw StoreError("settings store: " + file.string() +
+                         " is a symbolic link; give the path of the store file itself");
     if (fd < 0) fail("open", file, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "runtime/store/settings_store.hpp"
+#include "runtime/store/store_errors.hpp"
 
 namespace rt::store_schema {
 
@@ -26,7 +27,7 @@ int primary(int rc) {
 }
 
 // Runs a fixed read-only statement; every value as text ("" for NULL).
-Rows rows(sqlite3* db, const char* sql) {
+Rows rows(sqlite3* db, const char* sql, const std::filesystem::path& file) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     Rows out;
@@ -40,29 +41,35 @@ Rows rows(sqlite3* db, const char* sql) {
         }
     }
     const std::string message = sqlite3_errmsg(db);
+    const int sys = sqlite3_system_errno(db);
     sqlite3_finalize(st);
     if (rc == SQLITE_DONE) return out;
     if (primary(rc) == SQLITE_NOTADB) throw Unusable{"it is not a SQLite database"};
     if (primary(rc) == SQLITE_CORRUPT) throw Unusable{"the database is damaged (" + message + ")"};
-    throw StoreError("settings store: cannot read the file: " + message);
+    throw StoreError("settings store: cannot read " + file.string() + ": " +
+                     store_errors::cause(rc, message, sys, file));
 }
 
 Inspection invalid(std::string problem) {
     return {State::Invalid, std::move(problem)};
 }
 
-Inspection inspect_contents(sqlite3* db) {
-    const Rows check_rows = rows(db, "PRAGMA quick_check");
+Inspection inspect_contents(sqlite3* db, const std::filesystem::path& file) {
+    const Rows check_rows = rows(db, "PRAGMA quick_check", file);
     if (check_rows.size() != 1 || check_rows[0].empty() || check_rows[0][0] != "ok")
         return invalid("the database is damaged (" +
                        (check_rows.empty() || check_rows[0].empty() ? std::string("?") : check_rows[0][0]) +
                        ")");
 
-    const Rows objects = rows(db, "SELECT type, name FROM sqlite_schema ORDER BY name");
-    const int app = std::stoi(rows(db, "PRAGMA application_id").at(0).at(0));
-    const int version = std::stoi(rows(db, "PRAGMA user_version").at(0).at(0));
+    const Rows objects = rows(db, "SELECT type, name FROM sqlite_schema ORDER BY name", file);
+    const int app = std::stoi(rows(db, "PRAGMA application_id", file).at(0).at(0));
+    const int version = std::stoi(rows(db, "PRAGMA user_version", file).at(0).at(0));
     if (objects.empty() && app == 0 && version == 0) return {State::Blank, ""};
-    if (app != application_id) return invalid("it is some other SQLite database, not a settings store");
+    if (app != application_id) return {State::Foreign, "it is some other program's SQLite database"};
+    if (version > format_version)
+        return {State::Foreign, "it has store format " + std::to_string(version) +
+                                    " from a newer version of the game; this build reads format " +
+                                    std::to_string(format_version)};
     if (version != format_version)
         return invalid("it has store format " + std::to_string(version) + ", this build reads format " +
                        std::to_string(format_version));
@@ -73,10 +80,10 @@ Inspection inspect_contents(sqlite3* db) {
 
     const Rows expected_columns = {{"0", "key", "TEXT", "1", "", "1"},
                                    {"1", "value", "INTEGER", "1", "", "0"}};
-    if (rows(db, "PRAGMA table_info(settings)") != expected_columns)
+    if (rows(db, "PRAGMA table_info(settings)", file) != expected_columns)
         return invalid("its settings table has other columns than (key TEXT, value INTEGER)");
-    const Rows bad =
-        rows(db, "SELECT count(*) FROM settings WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer'");
+    const Rows bad = rows(
+        db, "SELECT count(*) FROM settings WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer'", file);
     if (bad.at(0).at(0) != "0")
         return invalid("it holds " + bad[0][0] + " entries that are not text keys with integers");
     return {State::Valid, ""};
@@ -90,9 +97,9 @@ void check(sqlite3* db, int rc, const char* doing) {
                          (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 
-Inspection inspect(sqlite3* db) {
+Inspection inspect(sqlite3* db, const std::filesystem::path& file) {
     try {
-        return inspect_contents(db);
+        return inspect_contents(db, file);
     } catch (const Unusable& e) {
         return invalid(e.problem);
     }

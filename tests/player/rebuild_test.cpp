@@ -79,8 +79,8 @@ TEST_F(Rebuild, StaffAndHallFlagsShowWhatWasBought) {
     } cases[] = {
         {"nothing", {}, false, true, true, false, false},
         {"bartender", {{"Barmen", 1}}, true, false, true, false, false},
-        // The hall's zone goes; the greeter's zone is not shown by the rebuild (the scene keeps it hidden).
-        {"hall", {{"Salon", 1}}, false, true, false, false, false},
+        // The hall's zone goes and the greeter's zone is offered, as the live hall purchase left it.
+        {"hall", {{"Salon", 1}}, false, true, false, false, true},
         {"hall and greeter", {{"Salon", 1}, {"Buyurcu", 1}}, false, true, false, true, false},
     };
     for (const auto& c : cases) {
@@ -95,15 +95,19 @@ TEST_F(Rebuild, StaffAndHallFlagsShowWhatWasBought) {
         EXPECT_EQ(s["hall_zone"], c.hall_zone);
         EXPECT_EQ(s["greeter"], c.greeter);
         EXPECT_EQ(s["greeter_zone"], c.greeter_zone);
+        EXPECT_EQ(shown(world->find("SalonSign")), !c.hall_zone) << "the hall's sign shows once it is bought";
         stop();
     }
 }
 
-TEST_F(Rebuild, TheFirstStartAfterTheFirstRunShowsEverythingCounted) {
-    start({{"alinanKosuBandiSayisi", 2}, {"Barmen", 1}});
+TEST_F(Rebuild, TheFirstStartAfterTheFirstRunShowsWhatTheLastAttemptBought) {
+    start();
     cmd("run 0.2");
-    EXPECT_FALSE(shown(station("treadmill", 0)));
     EXPECT_EQ(money(), 800);
+    // Bought during this attempt of the first run.
+    cmd("store set alinanKosuBandiSayisi 2");
+    cmd("store set Barmen 1");
+    EXPECT_FALSE(shown(station("treadmill", 0)));  // the first run rebuilds nothing
     cmd("store set tutorial 1");
     cmd("store set Money 40");
     cmd("restart");
@@ -112,6 +116,25 @@ TEST_F(Rebuild, TheFirstStartAfterTheFirstRunShowsEverythingCounted) {
     EXPECT_TRUE(shown(zone("treadmill", 2)));
     EXPECT_TRUE(state()["bartender"].get<bool>());
     EXPECT_EQ(money(), 40);  // no grant once the first run is over
+}
+
+// A first run that starts over starts over whole: what the earlier attempt bought goes back with its money,
+// so nothing paid for with the handed-back money appears once the tutorial is passed.
+TEST_F(Rebuild, StartingTheFirstRunOverTakesBackWhatTheEarlierAttemptBought) {
+    start({{"alinanKosuBandiSayisi", 2}, {"alinanBencPressSayisi", 1}, {"AlinanDolapSayisi", 3},
+           {"Barmen", 1}, {"Salon", 1}, {"Buyurcu", 1}, {"Money", 20}});
+    cmd("run 0.2");
+    EXPECT_EQ(money(), 800);
+    for (const char* key : {"alinanKosuBandiSayisi", "alinanBencPressSayisi", "AlinanDolapSayisi", "Barmen",
+                            "Salon", "Buyurcu"})
+        EXPECT_EQ(store().get_int(key), 0) << key;
+    EXPECT_EQ(state()["turnstile"]["capacity"], 0);
+    cmd("store set tutorial 1");
+    cmd("restart");
+    cmd("run 0.2");
+    EXPECT_FALSE(shown(station("treadmill", 0)));
+    EXPECT_FALSE(state()["bartender"].get<bool>());
+    EXPECT_EQ(money(), 800);
 }
 
 }  // namespace
