@@ -13,11 +13,9 @@
   window.Module = {
     canvas: document.getElementById('canvas'),
     print: function (line) { console.log(line); },
-    printErr: function (line) {
-      console.warn(line);
-      // What the desktop build says on standard error for the player; sound is simply absent.
-      if (/^gymfloor: /.test(line) && !/^gymfloor: no sound/.test(line)) show(line.slice(10));
-    },
+    printErr: function (line) { console.warn(line); },
+    // What the game has to tell the player (a saved game set aside, a browser that cannot draw).
+    gfMessage: show,
     setStatus: function (text) {
       if (!window.gymfloor.firstFrameMs) status.textContent = text || '';
     },

@@ -47,6 +47,16 @@ void persist_saves() {
     });
 }
 
+// A line for the player, shown over the game until tapped (the desktop prints it on standard error).
+void tell_player(const std::string& text) {
+    std::cerr << "gymfloor: " << text << "\n";
+    EM_ASM(
+        {
+            if (Module.gfMessage) Module.gfMessage(UTF8ToString($0));
+        },
+        text.c_str());
+}
+
 void frame() {
     BrowserGame& g = *game;
     const double started = emscripten_get_now();
@@ -75,15 +85,23 @@ int start() {
     try {
         g.window = std::make_unique<rt::Window>(w);
     } catch (const rt::PlatformError& e) {
-        std::cerr << "gymfloor: cannot draw in this browser (" << e.what() << ")\n";
+        tell_player(std::string("This browser cannot show the game (") + e.what() + ").");
         return 1;
     }
-    g.world = gymfloor::start_game_or_report(g.options);
-    if (!g.world) return 1;
+    std::string error;
+    g.world = gymfloor::start_game(g.options, error);
+    if (!g.world) {
+        tell_player("The game could not start: " + error);
+        return 1;
+    }
     rt::World* world = g.world.get();
     if (auto* store = world->find_service<rt::SettingsStore>()) {
         store->after_write = persist_saves;
         if (!store->in_memory()) persist_saves();  // a new or set-aside store is saved at once
+        if (!store->moved_aside().empty())
+            tell_player(
+                "Your saved game could not be read, so a new game has started. The old save is kept as " +
+                store->moved_aside().filename().string() + ".");
     }
     // The browser lets sound play only after the first touch, click or key; the device waits till then.
     std::string no_audio;

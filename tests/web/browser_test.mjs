@@ -43,6 +43,10 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
                '.data': 'application/octet-stream'};
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  if (name === '/blank.html') {  // a page of the same site without the game
+    res.writeHead(200, {'content-type': 'text/html'}).end('<!doctype html><title>blank</title>');
+    return;
+  }
   const file = path.join(site, path.normalize(name === '/' ? '/index.html' : name));
   if (!file.startsWith(path.resolve(site))) {
     res.writeHead(403).end();
@@ -227,7 +231,7 @@ try {
   // --- a store that cannot be read is set aside with a message ------------------------------------------------
   // Damaged while the game was closed: the saved file is overwritten in IndexedDB from a page of the same
   // site that does not run the game.
-  await page.goto(url + 'no-game-here');
+  await page.goto(url + 'blank.html');
   await page.evaluate(() => new Promise((resolve, reject) => {
     const open = indexedDB.open('/save');
     open.onerror = () => reject(open.error);
@@ -235,7 +239,9 @@ try {
       const db = open.result;
       const tx = db.transaction('FILE_DATA', 'readwrite');
       const junk = new TextEncoder().encode('this is not a settings store. '.repeat(40));
-      tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 0o100600, contents: junk}, '/save/store.db');
+      const files = tx.objectStore('FILE_DATA');
+      files.put({timestamp: new Date(), mode: 0o100600, contents: junk}, '/save/store.db');
+      files.delete('/save/store.db-wal');  // else its newer pages would stand in for the damaged ones
       tx.oncomplete = () => { db.close(); resolve(); };
       tx.onerror = () => reject(tx.error);
     };
@@ -245,7 +251,7 @@ try {
     const m = document.getElementById('message');
     return m.hidden ? '' : m.textContent;
   });
-  check(/not a valid store/.test(message) && /moved it to/.test(message), `the player is told: "${message}"`);
+  check(/could not be read/.test(message) && /\.corrupt-/.test(message), `the player is told: "${message}"`);
   const aside = await page.evaluate(() => FS.readdir('/save').filter(n => n.includes('.corrupt-')));
   check(aside.length >= 1, `the unreadable file is kept aside (${aside.join(', ')})`);
   const fresh = await storeOf(page);
