@@ -11,6 +11,7 @@
 #include "player/player_registration.hpp"
 #include "runtime/anim/anim_registration.hpp"
 #include "runtime/audio/audio_registration.hpp"
+#include "runtime/content/build_cache.hpp"
 #include "runtime/content/resources.hpp"
 #include "runtime/fx/fx_registration.hpp"
 #include "runtime/nav/nav_registration.hpp"
@@ -60,6 +61,12 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
         error = "--content: no content folder at '" + world->resources().root().string() + "'";
         return nullptr;
     }
+    // A folder of something else: say so instead of failing on the first scene it lacks.
+    if (!world->resources().exists("scenes/build")) {
+        error = "--content: '" + world->resources().root().string() +
+                "' is not a content folder (it has no scenes/build.json)";
+        return nullptr;
+    }
     // The autoplayer plays a fresh game in memory unless told which store to play, so that a demo never
     // spends a player's savings.
     if (options.autoplay && options.store_path.empty()) {
@@ -77,7 +84,8 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
         // A file moved aside is reported once, through the log.
         world->service<rt::SettingsStore>().open(path);
     } catch (const std::exception& e) {
-        error = std::string("store: ") + e.what();
+        // The store's own message names it and the file; the way out is another file.
+        error = std::string(e.what()) + "; choose another file with --store PATH";
         return nullptr;
     }
     try {
@@ -107,6 +115,8 @@ int run_game(const Options& options) {
         auto world = make_world(options);
         return check_content(*world, std::cout);
     }
+    // The navigation surface and the sounds are read back from the user's cache folder at later starts.
+    rt::build_cache::set_folder(rt::build_cache::default_folder());
     if (options.autoplay && !options.headless && !display_present()) {
         Options headless = options;
         headless.headless = true;
