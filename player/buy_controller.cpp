@@ -31,6 +31,9 @@ void buyController::start() {
     if (text)
         if (auto* label = text->get_component<rt::Text3D>())
             labelRest_ = LabelRest{text->local_position(), label->color};
+    if (rt::Object* item = object().find("ItemLabel"))
+        if (auto* label = item->get_component<rt::Text3D>())
+            label->text = std::string(item_word(object().name));
     show_price();
 }
 
@@ -48,12 +51,16 @@ void buyController::refuse() {
     text->set_local_position(rest.position);
     label->color = refused_color;
     rt::Ref<rt::Text3D> ref(label);
-    tweens.to(
-        label, [ref] { return ref ? ref->color : rt::Color{}; },
-        [ref](rt::Color c) {
-            if (ref) ref->color = c;
-        },
-        rest.color, refuse_seconds);
+    tweens
+        .to(
+            label, [ref] { return ref ? ref->color : rt::Color{}; },
+            [ref](rt::Color c) {
+                if (ref) ref->color = c;
+            },
+            rest.color, refuse_seconds)
+        .on_complete([ref, rest] {
+            if (ref) ref->color = rest.color;  // exactly, not as near as the blend came
+        });
     const float x = rest.position.x;
     tweens.sequence(text.get())
         .append(tweens.move_local_axis(*text, rt::Axis::X, x + shake_reach, refuse_seconds * 0.125))
@@ -62,9 +69,34 @@ void buyController::refuse() {
         .append(tweens.move_local_axis(*text, rt::Axis::X, x, refuse_seconds * 0.125));
 }
 
+std::string_view buyController::item_word(std::string_view zone_name) {
+    struct Word {
+        std::string_view zone, word;
+    };
+    static constexpr Word words[] = {
+        {contract::zones::BuyDolap, "LOCKER"},      {contract::zones::BuyKosuBandi, "TREADMILL"},
+        {contract::zones::BencPress, "BENCH"},      {contract::zones::Bisiklet, "BIKE"},
+        {contract::zones::BuyDumbell, "DUMBBELLS"}, {contract::zones::BuyBarmen, "BARTENDER"},
+        {contract::zones::BuySalon, "HALL 2"},      {contract::zones::BuyBuyurcu, "GREETER"}};
+    for (const Word& w : words)
+        if (w.zone == zone_name) return w.word;
+    return {};
+}
+
+bool buyController::hall_locked() const {
+    return needsHall && !teksefer && world().service<rt::SettingsStore>().get_int(contract::keys::Salon) != 1;
+}
+
+void buyController::update() {
+    if (!needsHall || hallShown_ || hall_locked()) return;
+    hallShown_ = true;
+    show_price();
+}
+
 void buyController::show_price() {
     if (!text) return;
-    if (auto* label = text->get_component<rt::Text3D>()) label->text = std::to_string(price);
+    if (auto* label = text->get_component<rt::Text3D>())
+        label->text = hall_locked() ? std::string(locked_label) : std::to_string(price);
 }
 
 void buyController::on_trigger_enter(rt::Collider& other) {
