@@ -164,6 +164,12 @@ private:
     std::vector<std::string> stack_;
 };
 
+// At the end of a load, whether it finished or failed, nothing of it stays behind.
+struct FixupsDropped {
+    const LoadContext& ctx;
+    ~FixupsDropped() { ctx.drop_fixups(); }
+};
+
 }  // namespace
 
 std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view scene_resource) {
@@ -174,6 +180,7 @@ std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view 
     auto scope = std::make_shared<IdScope>();
     scope->file = Resources::label(scene_resource);
     LoadContext ctx(&world, scope, "");
+    const FixupsDropped dropped{ctx};
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         ctx.fail("a scene file {\"objects\": [...]}", doc);
     Builder builder(world);
@@ -189,6 +196,7 @@ std::unique_ptr<Object> build_prefab(World& world, std::string_view prefab_resou
     auto scope = std::make_shared<IdScope>();
     scope->file = "instantiate";
     LoadContext ctx(&world, scope, "");
+    const FixupsDropped dropped{ctx};
     return builder.instance_prefab(std::string(prefab_resource), ctx);
 }
 

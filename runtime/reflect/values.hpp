@@ -68,8 +68,11 @@ public:
     };
     void defer(Fixup f) const { fixups_->push_back(std::move(f)); }
     void run_fixups() const;
+    // Forgets the fixups not yet run. A load that fails must call it: a fixup may hold a copy of its
+    // context, and with it the list that holds the fixup.
+    void drop_fixups() const { fixups_->clear(); }
 
-private:
+  private:
     World* world_;
     std::shared_ptr<IdScope> scope_;
     std::string path_;
