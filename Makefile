@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets so that the README's two commands work on a fresh machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test asan-test bench check-content format clean
+.PHONY: deps play test asan-test bench fuzz-build fuzz check-content format clean
 
 deps:
 	./scripts/install-deps
@@ -28,6 +28,18 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	./scripts/run-benchmarks build/bench
+
+# libFuzzer runs of the automation parser and the content loader and check, FUZZ_SECONDS each (one job
+# each, side by side), with clang from scripts/install-deps --fuzz. `make test` replays the kept corpus
+# and the regression inputs in the ordinary build.
+FUZZ_SECONDS ?= 3600
+fuzz-build:
+	./scripts/install-deps --fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_automation fuzz_content
+
+fuzz: fuzz-build
+	./scripts/run-fuzzers $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i

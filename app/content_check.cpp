@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "app/content_check_rules.hpp"
 #include "app/content_check_view.hpp"
+#include "runtime/anim/anim_service.hpp"
+#include "runtime/audio/audio_service.hpp"
 #include "runtime/content/loader.hpp"
 #include "runtime/content/resources.hpp"
 #include "runtime/reflect/registry.hpp"
@@ -140,6 +143,21 @@ std::vector<ContentBreach> find_content_breaches(rt::World& world, const Content
         if (const json* doc = parse(m)) check_model(*doc, rt::Resources::label(m), breaches);
     for (auto& m : resources_in(res, "materials"))
         if (const json* doc = parse(m)) check_material(*doc, rt::Resources::label(m), breaches);
+    // Sounds and animation graphs go through the loaders the game uses, so that a file the game would
+    // fail to load (truncated, binary, a bad value) fails here first.
+    auto load_with = [&](const std::string& resource, const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const rt::ContentError& e) {
+            breaches.add("", "", e.what());
+        } catch (const std::exception& e) {
+            breaches.add(rt::Resources::label(resource), "", e.what());
+        }
+    };
+    for (auto& r : resources_in(res, "sounds"))
+        load_with(r, [&] { world.service<rt::AudioService>().clip(r); });
+    for (auto& r : resources_in(res, "anims"))
+        load_with(r, [&] { world.service<rt::AnimService>().graph(r); });
     std::vector<std::string> loadable;
     for (auto& p : prefabs) loadable.push_back(p);
     for (auto& s : scenes) loadable.push_back("scenes/" + s);
