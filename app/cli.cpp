@@ -22,7 +22,11 @@ bool parse_number(const std::string& text, T& out) {
 std::string usage() {
     return "usage: gymfloor [options]\n"
            "  --headless            run without a window (fixed frame time)\n"
-           "  --seconds S           how long the headless demo or --screenshot runs (default 60)\n"
+           "  --autoplay            the game plays itself: headless without a display or with --headless\n"
+           "                        (a fresh store unless --store is given), else a demo in the window\n"
+           "  --report DIR          with --autoplay: write the balancing report (text, CSV, PNG) into DIR\n"
+           "  --seconds S           how long the headless run or --screenshot plays (default 60; a headless\n"
+           "                        --autoplay plays 2700)\n"
            "  --seed N              seed for all randomness (default 1)\n"
            "  --fps F               headless frame rate, frame time 1/F s (default 60)\n"
            "  --store PATH          settings store file (default: the user's data folder)\n"
@@ -54,6 +58,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             o.help = true;
         else if (a == "--version")
             o.version = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
         else if (a == "--strict")
             o.strict = true;
         else if (a == "--seconds") {
@@ -86,6 +92,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             auto v = value("a folder");
             if (!v) return std::nullopt;
             o.content_dir = *v;
+        } else if (a == "--report") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.report_dir = *v;
         } else if (a == "--script") {
             auto v = value("a file or -");
             if (!v) return std::nullopt;
@@ -108,6 +118,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.report_dir.empty() && !o.autoplay) {
+        error = "--report needs --autoplay";
+        return std::nullopt;
+    }
+    if (o.autoplay && !o.script.empty()) {
+        error = "--autoplay and --script both drive the game; give one";
+        return std::nullopt;
     }
     return o;
 }

@@ -21,6 +21,8 @@ struct Options {
     std::string script;       // empty: no script; "-": standard input
     bool strict = false;
     std::string screenshot;  // write one image after `seconds` and exit
+    bool autoplay = false;   // the game plays itself
+    std::string report_dir;  // where the autoplay writes its report; empty: the summary only
     int window_w = 540, window_h = 960;
 };
 

@@ -68,6 +68,7 @@ class SceneRules {
         tutorial();
         player_and_camera();
         controls();
+        sample_tutorial();
         reachability();
     }
 
@@ -452,11 +453,30 @@ class SceneRules {
             if (b->NextLock.get() != next)
                 fail(*z, "broken chain: " + at + ".NextLock must be " + list_name + "[" +
                              std::to_string(k + 1) + "]" + (next ? " \"" + next->name + "\"" : " (none)"));
+            // The avatar stands in the zone it just bought from; the next one must not appear under it.
+            if (k + 1 < sold && next)
+                if (auto here = v_.trigger_box(*z), there = v_.trigger_box(*next); here && there) {
+                    const float r = avatar_radius();
+                    const Footprint widened{here->min - glm::vec2(r), here->max + glm::vec2(r)};
+                    if (widened.overlaps(*there))
+                        fail(*next, list_name + "[" + std::to_string(k + 1) +
+                                        "] lies within the avatar's reach of the zone before it: it would "
+                                        "be bought on the spot");
+                }
             if (b->price <= last_price)
                 fail(*z, at + ": prices must grow along the chain (" + std::to_string(b->price) + " after " +
                              std::to_string(last_price) + ")");
             last_price = b->price;
         }
+    }
+
+    // The avatar's collider radius (its capsule), 0.35 where the scene gives none.
+    float avatar_radius() const {
+        for (auto* o : all_)
+            if (o->tag == "Player")
+                if (const ComponentView* c = v_.component(*o, "CapsuleCollider"))
+                    return c->fields.value("radius", 0.35f);
+        return 0.35f;
     }
 
     void tutorial() {
@@ -519,7 +539,7 @@ class SceneRules {
               Control{"ContinueButton", "OnPressRestart"}, Control{"SettingsButton", "OnPressSettingsButton"},
               Control{"SoundButton", "OnPressSoundButton"},
               Control{"VibrationButton", "OnPressVibrationButton"}, Control{"HadiHadiButton", "HadiHadi"},
-              Control{"HelpViewButton", "helpWiew"}, Control{"TutorialSampleClose", "KillTutorial"}}) {
+              Control{"HelpViewButton", "switchWiew"}}) {
             auto it = by_name_.find(c.name);
             if (it == by_name_.end()) {
                 fail("/objects", std::string("no control named \"") + c.name + "\"");
@@ -543,6 +563,26 @@ class SceneRules {
             }
         }
     }
+    // The sample hint lies over the start button: it must let presses through, and the start of play closes
+    // it, so that the first tap on a fresh install both closes the hint and starts.
+    void sample_tutorial() {
+        for (auto* o : with_type("TutorialPanel"))
+            if (const ComponentView* g = v_.component(*o, "FadeGroup");
+                !g || g->fields.value("blocks_raycasts", true))
+                fail(*o, "the tutorial panel's FadeGroup must let presses through (blocks_raycasts false)");
+        if (with_type("TutorialSample").empty()) return;
+        bool closed = false;
+        for (auto* o : with_type("LevelManager"))
+            if (const ComponentView* lm = v_.component(*o, "LevelManager");
+                lm && lm->fields.contains("startEvent") && lm->fields["startEvent"].is_array())
+                for (auto& l : lm->fields["startEvent"])
+                    if (l.is_object() && l.value("method", "") == "KillTutorial")
+                        closed = listener_ok(*o, l) || closed;
+        if (!closed)
+            fail("/objects",
+                 "nothing closes the sample tutorial: bind LevelManager.startEvent to KillTutorial");
+    }
+
     // The listener's target exists and one of its components has the method (stand-in types cannot tell).
     bool listener_ok(rt::Object& button, const json& l) {
         std::string target = l.value("target", "");
@@ -769,7 +809,8 @@ void check_named_methods(BreachList& b) {
         {"TurnikeController", "MusteriCreate", true}, {"ActiveBoyController", "geciktir", false},
         {"buyController", "Geciktir", false},         {"PlayerController", "DrinkSonrasiGezmeGecikme", false},
         {"PlayerController", "HadiHadi", false},      {"GirlCustomerController", "SetFalse", false},
-        {"KameraKonum", "helpWiew", false},           {"KameraKonum", "firstWiew", false}};
+        {"KameraKonum", "helpWiew", false},           {"KameraKonum", "firstWiew", false},
+        {"KameraKonum", "switchWiew", false}};
     for (const StationFamily& f : kStationFamilies)
         for (int k = 0; k < f.size; ++k) needs.push_back({"ActiveBoyController", f.model_name(k), false});
     for (auto& n : needs) {

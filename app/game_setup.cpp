@@ -1,5 +1,6 @@
 #include "app/game_setup.hpp"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/content_check.hpp"
@@ -59,6 +60,17 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
         error = "--content: no content folder at '" + world->resources().root().string() + "'";
         return nullptr;
     }
+    // The autoplayer plays a fresh game in memory unless told which store to play, so that a demo never
+    // spends a player's savings.
+    if (options.autoplay && options.store_path.empty()) {
+        try {
+            world->load_scene(0);
+        } catch (const std::exception& e) {
+            error = e.what();
+            return nullptr;
+        }
+        return world;
+    }
     try {
         const auto path =
             options.store_path.empty() ? rt::default_store_path() : std::filesystem::path(options.store_path);
@@ -84,10 +96,21 @@ std::unique_ptr<rt::World> start_game_or_report(const Options& options) {
     return world;
 }
 
+bool display_present() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
 int run_game(const Options& options) {
     if (options.check_content) {
         auto world = make_world(options);
         return check_content(*world, std::cout);
+    }
+    if (options.autoplay && !options.headless && !display_present()) {
+        Options headless = options;
+        headless.headless = true;
+        return run_headless(headless);
     }
     if (options.headless) return run_headless(options);
     return run_window(options);

@@ -22,6 +22,9 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
 // start_game, saying on standard error why it failed.
 std::unique_ptr<rt::World> start_game_or_report(const Options& options);
 
+// Whether a window could open: $DISPLAY or $WAYLAND_DISPLAY is set.
+bool display_present();
+
 // Runs the mode the options ask for; returns the process exit status.
 int run_game(const Options& options);
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/automation.hpp"
+#include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
 #include "runtime/render/render_service.hpp"
@@ -11,16 +12,16 @@
 namespace gymfloor {
 
 int run_headless(const Options& options) {
+    // Without a script the game plays itself.
+    if (options.script.empty()) {
+        Options autoplay = options;
+        autoplay.autoplay = true;
+        if (options.autoplay && !options.seconds_given) autoplay.seconds = 2700;
+        return run_autoplay_headless(autoplay);
+    }
     auto world = start_game_or_report(options);
     if (!world) return 1;
     track_customers(*world);
-    const double frame_dt = 1.0 / options.fps;
-    if (options.script.empty()) {
-        std::cout << "gymfloor: headless demo for " << options.seconds << " s (seed " << options.seed
-                  << ")\n";
-        run_demo_tour(*world, options.seconds, frame_dt, std::cout);
-        return world->log().error_count() == 0 ? 0 : 1;
-    }
     Automation automation(*world, options);
     // Pictures come from a hidden GL context, which needs a display; without one the command says why.
     automation.screenshot = [&world, &options](const std::string& file, std::string& error) {

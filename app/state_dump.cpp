@@ -4,11 +4,15 @@
 #include <map>
 
 #include "customers/active_boy_controller.hpp"
+#include "customers/customer_bar.hpp"
+#include "customers/customer_roster.hpp"
 #include "customers/door_controller.hpp"
 #include "customers/drink_targets.hpp"
+#include "customers/gym_capacity.hpp"
 #include "customers/soyunma_odasi_transform.hpp"
 #include "customers/turnike_controller.hpp"
 #include "customers/tutorial_manager.hpp"
+#include "customers/ust_degistirme.hpp"
 #include "frame/contract.hpp"
 #include "frame/end_panel.hpp"
 #include "frame/game_panel.hpp"
@@ -63,7 +67,8 @@ std::string name_of(const rt::Ref<rt::Object>& o) {
     return o ? o->name : std::string();
 }
 
-// Numbers customers in creation order; an end-of-frame system sees every one that lives a frame.
+// Numbers customers in creation order. An end-of-frame system looks at the roster of walkers, kept as they
+// are created, so it sees every customer that lives a frame without searching the tree.
 class CustomerIds : public rt::Service {
   public:
     explicit CustomerIds(rt::World& world) : world_(world) {}
@@ -71,20 +76,23 @@ class CustomerIds : public rt::Service {
         if (started_) return;
         started_ = true;
         world_.add_system(rt::Phase::EndOfFrame, 1000, [this](double) { scan(); });
-        scan();
+        scan_tree();
     }
     void scan() {
-        std::vector<rt::Object*> fresh;
-        for (auto* c : world_.find_components<ActiveBoyController>(true))
-            if (!ids_.count(c->object().serial())) fresh.push_back(&c->object());
-        std::sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
-        for (auto* o : fresh) ids_[o->serial()] = next_++;
+        auto& roster = world_.service<CustomerRoster>();
+        if (roster.added() == added_seen_) return;
+        added_seen_ = roster.added();
+        std::vector<ActiveBoyController*> walkers;
+        for (auto& c : roster.walkers()) walkers.push_back(c.get());
+        number(walkers);
     }
+    // The roster also holds hidden customers, so state lines made without the tracker running see them.
+    void scan_tree() { scan(); }
     json id(const rt::Ref<rt::Object>& o) {
         if (!o) return nullptr;
         auto it = ids_.find(o->serial());
         if (it == ids_.end()) {
-            scan();
+            scan_tree();
             it = ids_.find(o->serial());
         }
         return it == ids_.end() ? json(nullptr) : json(it->second);
@@ -97,10 +105,19 @@ class CustomerIds : public rt::Service {
     }
 
   private:
+    void number(const std::vector<ActiveBoyController*>& walkers) {
+        std::vector<rt::Object*> fresh;
+        for (auto* c : walkers)
+            if (!ids_.count(c->object().serial())) fresh.push_back(&c->object());
+        std::sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
+        for (auto* o : fresh) ids_[o->serial()] = next_++;
+    }
+
     rt::World& world_;
     std::map<std::uint64_t, int> ids_;
     int next_ = 1;
     bool started_ = false;
+    std::size_t added_seen_ = 0;
 };
 
 // Cursors for the "since the previous state line" lists.
@@ -188,7 +205,6 @@ json state_json(rt::World& world) {
     json store = json::object();
     for (auto& [k, v] : world.service<rt::SettingsStore>().keys()) store[k] = v;
     out["store"] = store;
-    const int lockers_bought = world.service<rt::SettingsStore>().get_int(contract::keys::AlinanDolapSayisi);
 
     panels(world, out);
     out["notice"] = SaveNotice::instance ? SaveNotice::instance->shown() : "";
@@ -277,7 +293,7 @@ json state_json(rt::World& world) {
     auto* turnstile = TurnikeController::instance.get();
     out["turnstile"] = {{"waiting", turnstile ? ids.ids(turnstile->Bekleyenler) : json::array()},
                         {"inside", turnstile ? turnstile->icerdekiMusteriSayisi : 0},
-                        {"capacity", std::int64_t{3} * lockers_bought},  // no overflow at any stored count
+                        {"capacity", gym_capacity(world)},
                         {"sign", turnstile && turnstile->teksefer2}};
     auto* room = SoyunmaOdasiTransform::instance.get();
     out["changing_room"] = room ? ids.ids(room->Giyinenler) : json::array();
@@ -304,17 +320,19 @@ json state_json(rt::World& world) {
         if (turnstile && in(turnstile->Bekleyenler)) return "Bekleyenler";
         if (room && in(room->Giyinenler)) return "Giyinenler";
         if (bar && in(bar->Drinkers)) return "Drinkers";
-        for (auto* r : world.find_components<StationRecord>(true))
-            if (in(r->Working)) return "Working";
+        if (gym)
+            for (const auto& family : kStationFamilies)
+                for (auto& station : gym->stations(family))
+                    if (const auto* r = station ? station->get_component<StationRecord>() : nullptr)
+                        if (in(r->Working)) return "Working";
         return nullptr;
     };
     json customers = json::array();
-    std::vector<ActiveBoyController*> walkers = world.find_components<ActiveBoyController>(true);
-    std::sort(walkers.begin(), walkers.end(),
-              [](auto* a, auto* b) { return a->object().serial() < b->object().serial(); });
-    for (auto* c : walkers) {
+    for (auto& c : world.service<CustomerRoster>().walkers()) {
         rt::Object& o = c->object();
-        const rt::Object* holder = o.child(0);
+        const rt::Object* holder = bar_holder(o);
+        const UstDegistirme* outfit =
+            c->ustdegistirmeComp ? c->ustdegistirmeComp->get_component<UstDegistirme>() : nullptr;
         const auto* agent = o.get_component<rt::NavAgent>();
         const json line = line_of(o);
         customers.push_back(
@@ -324,7 +342,7 @@ json state_json(rt::World& world) {
              {"destination", agent && agent->has_destination() ? vec(agent->destination()) : json(nullptr)},
              {"bar", num(bar_value(holder))},
              {"bar_shown", holder && holder->active_in_hierarchy()},
-             {"girl", !o.active_self() && line == "Working"},
+             {"girl", outfit && outfit->isGirl},
              {"dressed", c->teksefer3},
              {"leaving", c->isExit},
              {"activity", c->random},

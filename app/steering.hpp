@@ -1,5 +1,5 @@
-// Steering the avatar with the joystick along the navigation surface, for the automation's walk and the
-// demo tour: the stick points at the next corner of the path, so the avatar goes round equipment.
+// Steering the avatar with the joystick along the navigation surface, for the automation's walk: the
+// stick points at the next corner of the path, so the avatar goes round equipment.
 #pragma once
 
 #include <glm/glm.hpp>

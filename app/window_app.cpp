@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
+#include "app/autoplay.hpp"
+#include "app/autoplay_report.hpp"
 #include "app/game_setup.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/platform/window.hpp"
@@ -42,7 +45,17 @@ int take_screenshot(const Options& options) {
     render.attach(*window);
     rt::enable_pose_evaluation(*world);
     world->service<rt::UiService>().set_screen_size(glm::vec2(options.window_w, options.window_h));
-    world->run_for(options.seconds, 1.0 / options.fps);
+    if (options.autoplay) {
+        // The picture of the autoplayer's game at that moment.
+        AutoplaySession session(*world);
+        const double dt = 1.0 / options.fps;
+        for (long long f = std::llround(options.seconds / dt); f > 0; --f) {
+            session.before_frame();
+            world->step_frame(dt);
+        }
+    } else {
+        world->run_for(options.seconds, 1.0 / options.fps);
+    }
     const std::string error = render.render_to_png(options.screenshot, options.window_w, options.window_h);
     render.detach();
     if (!error.empty()) {
@@ -72,6 +85,10 @@ int play(const Options& options) {
         if (auto* store = w->find_service<rt::SettingsStore>()) store->flush();
     };
 
+    // The autoplay demo plays with the same hands as a person: the joystick and taps.
+    std::unique_ptr<AutoplaySession> autoplay;
+    if (options.autoplay) autoplay = std::make_unique<AutoplaySession>(*world);
+
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     while (true) {
@@ -81,10 +98,31 @@ int play(const Options& options) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = std::clamp(static_cast<double>(now - last) / ticks, 1.0 / 1000, 0.1);
         last = now;
+        if (autoplay) {
+            if (options.seconds_given && world->time().scene_time() >= options.seconds) break;
+            autoplay->before_frame();
+        }
         world->step_frame(dt);
         window->swap();
     }
     render.detach();
+    if (autoplay) {
+        autoplay->record().finish();
+        RunInfo info;
+        info.seed = options.seed;
+        info.seconds = world->time().scene_time();
+        info.fps = 0;
+        info.store =
+            options.store_path.empty() ? "a fresh store, in the window" : "store " + options.store_path;
+        std::cout << summary_text(autoplay->record(), info);
+        if (!options.report_dir.empty()) {
+            const std::string error = write_report(options.report_dir, autoplay->record(), info);
+            if (!error.empty()) {
+                std::cerr << "gymfloor: " << error << "\n";
+                return 1;
+            }
+        }
+    }
     return 0;
 }
 

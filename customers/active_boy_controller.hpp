@@ -39,6 +39,18 @@ class ActiveBoyController : public rt::Component {
 
     static rt::Ref<ActiveBoyController> instance;
 
+    static constexpr double collider_delay = 1.5;  // after each activation
+    static constexpr float changing_rate = 0.35f;  // per second, per physics step
+    static constexpr int exit_emoji = 4;
+
+    void awake() override;
+    void on_enable() override;
+    void start() override;
+    void update() override;
+    void on_trigger_enter(rt::Collider& other) override;
+    void on_trigger_stay(rt::Collider& other) override;
+    void on_trigger_exit(rt::Collider& other) override;
+
     void geciktir();
     void StartTargetSelect();
     void sira0();
@@ -55,4 +67,12 @@ class ActiveBoyController : public rt::Component {
     void arrival_step(rt::Collider& volume);
     // The handoff to training model k of a family; registered once per station under the model's name.
     void handoff(const StationFamily& family, int k);
+
+  private:
+    void walk_to(const std::vector<rt::Ref<rt::Object>>& points, std::size_t index);
+    void changing_room_step(float dt);
+    // The activity choice; false when the drawn family had no room.
+    bool choose_station();
+    void join_drink_line();
+    void set_bar(float value);
 };

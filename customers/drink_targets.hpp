@@ -11,4 +11,6 @@ class DrinkTargets : public rt::Component {
     std::vector<rt::Ref<rt::Object>> Drinkers;  // head first; entry 0 is being served
 
     static rt::Ref<DrinkTargets> instance;
+
+    void awake() override;
 };

@@ -12,4 +12,6 @@ class SoyunmaOdasiTransform : public rt::Component {
         Giyinenler;  // customers sent here and not yet out, in order of admission
 
     static rt::Ref<SoyunmaOdasiTransform> instance;
+
+    void awake() override;
 };

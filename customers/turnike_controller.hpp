@@ -20,7 +20,23 @@ class TurnikeController : public rt::Component {
 
     static rt::Ref<TurnikeController> instance;
 
+    static constexpr double spawn_seconds = 4.5;
+    static constexpr int most_waiting_before_spawn = 2;  // so at most three wait
+    static constexpr float player_rate = 0.4f;           // per second, per physics step
+    static constexpr float greeter_rate = 0.2f;          // per second, per frame
+    static constexpr double sign_seconds = 2.0;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void on_trigger_stay(rt::Collider& other) override;
+
     void geciktir();
     void CreateCustomer();
     rt::Routine MusteriCreate();
+
+  private:
+    void admit_head();
+    void fill_head(float amount);
+    void show_capacity_sign();
 };

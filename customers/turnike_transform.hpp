@@ -6,4 +6,6 @@
 class TurnikeTransform : public rt::Component {
   public:
     static rt::Ref<TurnikeTransform> instance;
+
+    void awake() override;
 };

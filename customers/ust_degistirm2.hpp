@@ -16,4 +16,7 @@ class UstDegistirm2 : public rt::Component {
     bool isGirl = false;
 
     static rt::Ref<UstDegistirm2> instance;
+
+    void awake() override;
+    void on_enable() override;
 };

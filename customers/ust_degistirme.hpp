@@ -21,5 +21,8 @@ class UstDegistirme : public rt::Component {
 
     static rt::Ref<UstDegistirme> instance;
 
+    void awake() override;
+    void start() override;
+
     void SporcuKiyafetiGiyErkek();
 };

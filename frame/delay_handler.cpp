@@ -36,7 +36,9 @@ rt::Routine DelayHandler::frames_routine(int frameCount, std::function<void()> o
 void DelayHandler::finish(const std::function<void()>& onComplete) {
     // The callback may cancel nothing of ours any more, but it may destroy our object; keep our liveness.
     const rt::LifeToken life = this->life();
-    if (onComplete) onComplete();
+    // A callback that throws is reported as the frame loop reports any failing callback, and still ends
+    // the handler: nothing is left pending on the persistent manager.
+    if (onComplete) world().guarded(*this, "delayed call", onComplete);
     if (life->alive) world().destroy(*this);
 }
 

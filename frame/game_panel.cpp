@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -45,43 +46,48 @@ void GamePanel::start() {
     moneyText().text = "0";
     const int stored = world().service<rt::SettingsStore>().get_int(contract::keys::Money, 0);
     require(require(UIManager::instance, "UIManager").gamePanel, "UIManager.gamePanel")
-        .SetMoney(static_cast<float>(stored), 1.0f);
+        .SetMoney(static_cast<double>(stored), 1.0f);
 }
 
-std::optional<int> GamePanel::parse_money(std::string_view text) {
+std::optional<long long> GamePanel::parse_money(std::string_view text) {
     if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    int value = 0;
+    long long value = 0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
-std::string GamePanel::money_text(float value) {
-    // Truncation toward zero; -0.5 shows "0", not "-0". Clamped to the balance's own range: the float of
-    // the largest balance rounds up past it, and the counter must read back as a number.
-    const double t = std::trunc(static_cast<double>(value));
+std::string GamePanel::money_text(double value) {
+    // Truncation toward zero; -0.5 shows "0", not "-0". Clamped to the balance's own range, so that the
+    // counter always reads back as a number.
+    const double t = std::trunc(value);
     if (std::isnan(t)) return "0";
     constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
     return std::to_string(static_cast<long long>(std::clamp(t, lo, hi)));
 }
 
-void GamePanel::SetMoney(float to, float duration) {
+void GamePanel::SetMoney(double to, float duration) {
     auto& tweens = world().service<rt::TweenService>();
     // The text keeps the last number the old count showed; its completion (the old target) never shows.
     if (tween.is_active()) tween.kill(false);
 
-    // Not kept: a later call does not stop it.
+    // Not kept: a later call does not stop it. Up to 1.2 and back to the resting scale, not to whatever
+    // scale an earlier punch had reached, so punches close together still end at rest.
     rt::Object& coin = require(coinPanelRect, "GamePanel.coinPanelRect").object();
-    tweens.scale(coin, punch_scale, duration * 0.5f).ease(rt::Ease::Linear).loops(2, rt::LoopType::Yoyo);
+    if (!coinRest_) coinRest_ = coin.local_scale();
+    tweens.sequence(&coin)
+        .append(tweens.scale(coin, punch_scale, duration * 0.5f).ease(rt::Ease::Linear))
+        .append(tweens.scale(coin, *coinRest_, duration * 0.5f).ease(rt::Ease::Linear));
 
     rt::Text& text = moneyText();
-    // The scene's label should hold a decimal integer; if it does not, count from 0.
-    const float from = static_cast<float>(parse_money(text.text).value_or(0));
+    // The scene's label should hold a decimal integer; if it does not, count from 0. The tween runs a
+    // fraction from 0 to 1 and the number is worked out in doubles: a float loses digits above 2^24.
+    const double from = static_cast<double>(parse_money(text.text).value_or(0));
     rt::Ref<rt::Text> label(text);
     tween = tweens
-                .value(&text, from, to, duration,
-                       [label](float v) {
-                           if (label) label->text = money_text(v);
+                .value(&text, 0.0f, 1.0f, duration,
+                       [label, from, to](float t) {
+                           if (label) label->text = money_text(from + (to - from) * static_cast<double>(t));
                        })
                 .on_complete([label, to] {
                     if (label) label->text = money_text(to);
@@ -89,8 +95,9 @@ void GamePanel::SetMoney(float to, float duration) {
 }
 
 void GamePanel::AddMoney(int amount) {
-    inGameCurrency = parse_money(moneyText().text).value_or(0);
-    SetMoney(static_cast<float>(inGameCurrency + amount), 0.3f);
+    const long long shown = parse_money(moneyText().text).value_or(0);
+    inGameCurrency = static_cast<int>(std::clamp<long long>(shown, INT_MIN, INT_MAX));
+    SetMoney(static_cast<double>(shown) + amount, 0.3f);
 }
 
 void GamePanel::OnClickRestartButton() {

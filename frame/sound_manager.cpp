@@ -17,17 +17,19 @@ void SoundManager::awake() {
 }
 
 void SoundManager::Construct() {
+    const bool mute = !require(DataManager::instance, "DataManager").sound;
     for (Sound& sound : sounds) {
-        // Set up before it is added, so that an autoPlay source starts as soon as it is enabled.
+        // Set up before it is added, so that an autoPlay source starts as soon as it is enabled, and
+        // already at the stored switch's volume: starting loud and muting a frame later is heard.
         auto source = std::make_unique<rt::AudioSource>();
         source->clip = sound.clip;
-        source->volume = sound.volume;
+        source->volume = mute ? 0.0f : sound.volume;
         source->pitch = sound.pitch;
         source->loop = sound.loop;
         source->play_on_awake = sound.autoPlay;
         sound.source = static_cast<rt::AudioSource*>(&object().add_component(std::move(source)));
     }
-    AllSound(!require(DataManager::instance, "DataManager").sound);
+    AllSound(mute);
 }
 
 void SoundManager::Play(const std::string& name) {

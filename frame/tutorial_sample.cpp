@@ -33,6 +33,9 @@ void TutorialSample::ShowTutorial() {
 }
 
 void TutorialSample::KillTutorial() {
+    // A second start of play while the hint fades out must not count it twice.
+    if (closing_) return;
+    closing_ = true;
     tween.kill(false);
     Deactivate();
 }

@@ -16,11 +16,12 @@ class TutorialSample : public TutorialBase {
     void start() override { ShowTutorial(); }
 
     void ShowTutorial();
-    // Bound to the close area in the scene.
+    // Bound in the scene to the start of play, so the tap that starts also closes the hint. Closes once.
     void KillTutorial();
 
   private:
     rt::Sequence tween;
+    bool closing_ = false;
 };
 
 }  // namespace QelTemplate

@@ -4,6 +4,7 @@
 
 #include "frame/contract.hpp"
 #include "frame/singleton.hpp"
+#include "player/buy_controller.hpp"
 #include "player/buy_gym_alet_controller.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "stations/station_families.hpp"
@@ -64,12 +65,20 @@ void GymAletleri::rebuild() {
         set_active(barmen, true);
         set_active(buybarmen, false);
     }
-    // The hall's door reads the flag itself.
-    if (store.get_int(keys::Salon) == 1) set_active(buysalon, false);
-    // The greeter's zone is hidden once the greeter is bought and otherwise left as the scene has it.
+    // The hall's door reads the flag itself; what the hall's zone sells (its sign) is shown again, and the
+    // greeter's zone, which the live hall purchase offers, is offered again until the greeter is bought.
+    const bool hall = store.get_int(keys::Salon) == 1;
+    if (hall) {
+        if (buysalon)
+            if (auto* zone = buysalon->get_component<buyController>(); zone && zone->SellingItem)
+                zone->SellingItem->set_active(true);
+        set_active(buysalon, false);
+    }
     if (store.get_int(keys::Buyurcu) == 1) {
         set_active(BuyBuyurcu, false);
         set_active(buyurcu, true);
+    } else if (hall) {
+        BUYbuyurcuAC();
     }
 
     BuyGymAletController* zones = BuyGymAletController::instance.get();

@@ -23,6 +23,13 @@ void KameraKonum::helpWiew() {
     select(1);
 }
 
+void KameraKonum::switchWiew() {
+    if (views.size() > 1 && currentView && currentView.get() == views[1].get())
+        firstWiew();
+    else
+        helpWiew();
+}
+
 void KameraKonum::select(std::size_t view) {
     if (view < views.size()) currentView = views[view];
 }

@@ -22,6 +22,8 @@ class KameraKonum : public rt::Component {
 
     void firstWiew();
     void helpWiew();
+    // The star button's binding: the help view, and from it back to the normal view.
+    void switchWiew();
 
     // (to - from) in degrees, wrapped into (-180, 180]: the short way round.
     static float shortest_difference(float from, float to);

@@ -39,7 +39,7 @@ std::optional<int> add_money(rt::World& world, std::int64_t amount, const std::v
     }
     using QelTemplate::require;
     require(require(QelTemplate::UIManager::instance, "UIManager").gamePanel, "UIManager.gamePanel")
-        .SetMoney(static_cast<float>(money), counter_seconds);
+        .SetMoney(static_cast<double>(money), counter_seconds);
     return money;
 }
 

@@ -66,7 +66,8 @@ void register_player_types(rt::Registry& reg) {
         .field("views", &KameraKonum::views)
         .field("transitionSpeed", &KameraKonum::transitionSpeed)
         .method("firstWiew", &KameraKonum::firstWiew)
-        .method("helpWiew", &KameraKonum::helpWiew);
+        .method("helpWiew", &KameraKonum::helpWiew)
+        .method("switchWiew", &KameraKonum::switchWiew);
     reg.add<CameraController>("CameraController")
         .field("target", &CameraController::target)
         .field("smoothedSpeed", &CameraController::smoothedSpeed)

@@ -6,4 +6,6 @@
 class BencPressReach : public StationRecord {
   public:
     static rt::Ref<BencPressReach> instance;
+
+    void awake() override;
 };

@@ -6,4 +6,6 @@
 class BisikletReach : public StationRecord {
   public:
     static rt::Ref<BisikletReach> instance;
+
+    void awake() override;
 };

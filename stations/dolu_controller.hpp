@@ -8,4 +8,8 @@ class DoluController : public rt::Component {
     bool isFull = false;
 
     static rt::Ref<DoluController> instance;
+
+    void awake() override;
+    void on_trigger_stay(rt::Collider& other) override;
+    void on_trigger_exit(rt::Collider& other) override;
 };

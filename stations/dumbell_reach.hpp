@@ -6,4 +6,6 @@
 class DumbellReach : public StationRecord {
   public:
     static rt::Ref<DumbellReach> instance;
+
+    void awake() override;
 };

@@ -6,4 +6,6 @@
 class KosuBandiReach : public StationRecord {
   public:
     static rt::Ref<KosuBandiReach> instance;
+
+    void awake() override;
 };

@@ -20,6 +20,9 @@ class TrainingModels : public rt::Component {
 
     static rt::Ref<TrainingModels> instance;
 
+    void awake() override;
+    void update() override;
+
     // The family's models, by station index.
     std::vector<rt::Ref<rt::Object>>& models(const StationFamily& family);
 };

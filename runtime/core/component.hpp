@@ -16,6 +16,7 @@ class Object;
 class World;
 class Collider;  // runtime/physics
 struct TypeInfo;  // runtime/reflect
+struct EnabledList;  // world.hpp
 
 // The per-frame steps a component type overrides; the frame loop only visits those.
 enum StepBits : std::uint8_t { kStepUpdate = 1, kStepLateUpdate = 2, kStepFixedUpdate = 4, kAllSteps = 7 };
@@ -50,7 +51,8 @@ public:
     virtual void on_destroy() {}
 
     // Routines run until their first wait inside this call; they stop when the object is deactivated or
-    // destroyed. Returns an id for stop_routine.
+    // destroyed. Returns an id for stop_routine, or 0 when the object is inactive: then the routine is
+    // refused and none of it runs (not even on a later activation).
     std::uint64_t start_routine(Routine routine);
     // Starts a routine registered by name for this component's type.
     std::uint64_t start_routine(std::string_view name);
@@ -82,6 +84,8 @@ private:
     bool error_logged_ = false;
     std::uint8_t steps_ = kAllSteps;
     std::size_t dispatch_index_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    EnabledList* enabled_list_ = nullptr;  // the list of its type, found at its first enable
+    std::size_t enabled_slot_ = SIZE_MAX;  // its place there while enabled
 };
 
 // Which steps T overrides: &T::update names Component::update unless T (or a base between) declares it.

@@ -167,6 +167,7 @@ void Object::remove_component(Component& component) { world_->destroy(component)
 
 void Object::mark_changed_recursive() {
     has_changed = true;
+    ++transform_version_;
     for (auto& ch : children_) ch->mark_changed_recursive();
 }
 

@@ -78,6 +78,9 @@ public:
 
     // Set by every transform change of this object or an ancestor's re-parenting; cleared by the owner.
     bool has_changed = false;
+    // Moves on at every change that may move this object in the world (its own transform, an ancestor's, a
+    // re-parenting): a service that caches a placement compares it instead of recomputing every step.
+    std::uint64_t transform_version() const { return transform_version_; }
 
     // Components.
     template <class T, class... Args>
@@ -154,6 +157,7 @@ private:
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
+    std::uint64_t transform_version_ = 1;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool attached_ = false;   // part of the world (not a tree still being built by the loader)

@@ -98,6 +98,7 @@ void World::dispatch(int list, const char* step_name, Step step) {
         if (!runnable[i]) continue;
         Component* c = components[i];
         {
+            RunningAs running(*this, c);
             try {
                 step(*c);
             } catch (const std::exception& e) {
@@ -215,6 +216,7 @@ void World::awaken(Object& o) {
 void World::enable_component(Component& c) {
     if (!c.alive()) return;
     c.enable_sent_ = true;
+    list_enabled(c);
     guarded(c, "on_enable", [&] { c.on_enable(); });
     if (!c.started_) queue_start(c);
     refresh_runnable(c);
@@ -222,8 +224,40 @@ void World::enable_component(Component& c) {
 
 void World::disable_component(Component& c) {
     c.enable_sent_ = false;
+    unlist_enabled(c);
     set_runnable(c, false);
     guarded(c, "on_disable", [&] { c.on_disable(); });
+}
+
+const EnabledList* World::enabled_list(std::type_index type) const {
+    auto it = enabled_by_type_.find(type);
+    return it == enabled_by_type_.end() ? nullptr : &it->second;
+}
+
+void World::list_enabled(Component& c) {
+    if (c.enabled_slot_ != SIZE_MAX) return;
+    if (!c.enabled_list_) c.enabled_list_ = &enabled_by_type_[typeid(c)];
+    EnabledList& list = *c.enabled_list_;
+    c.enabled_slot_ = list.items.size();
+    list.items.push_back(&c);
+    ++list.enables;
+}
+
+void World::unlist_enabled(Component& c) {
+    if (c.enabled_slot_ == SIZE_MAX) return;
+    EnabledList& list = *c.enabled_list_;
+    list.items[c.enabled_slot_] = nullptr;
+    c.enabled_slot_ = SIZE_MAX;
+    // Compact once holes are the larger part, so unloading a scene stays linear.
+    if (++list.holes * 2 <= list.items.size()) return;
+    std::size_t kept = 0;
+    for (Component* item : list.items)
+        if (item) {
+            item->enabled_slot_ = kept;
+            list.items[kept++] = item;
+        }
+    list.items.resize(kept);
+    list.holes = 0;
 }
 
 void World::scheduler_stop_for(Object& object) { scheduler_->stop_for_object(object); }
@@ -288,6 +322,7 @@ void World::end_lifecycle(Component& c) {
     scheduler_->stop_all(c);
     if (c.enable_sent_) {
         c.enable_sent_ = false;
+        unlist_enabled(c);
         guarded(c, "on_disable", [&] { c.on_disable(); });
     }
     if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });

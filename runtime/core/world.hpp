@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -34,6 +36,14 @@ namespace rt {
 
 class Scheduler;
 class Resources;
+
+// The enabled components of one exact type, in the order they were enabled; null where one was disabled
+// until the list is compacted.
+struct EnabledList {
+    std::vector<Component*> items;
+    std::size_t holes = 0;
+    std::uint64_t enables = 0;  // every enable ever: a watcher can tell that nothing new came
+};
 
 // A runtime service (physics, navigation, tweens, ...): one per world, created on first use, kept across
 // scene loads, destroyed after every object.
@@ -137,6 +147,32 @@ public:
                 for (auto* c : r->get_components_in_children<T>(include_inactive)) out.push_back(c);
         return out;
     }
+    // Enabled components of exactly type T (on_enable sent and no on_disable since), in the order they were
+    // enabled. The world keeps these lists as components are enabled and disabled, so a frame finds its
+    // components without searching the tree (find_components walks it and also matches derived types).
+    template <class T>
+    std::vector<T*> enabled_components() const {
+        std::vector<T*> out;
+        if (const EnabledList* list = enabled_list(typeid(T))) {
+            out.reserve(list->items.size() - list->holes);
+            for (Component* c : list->items)
+                if (c && c->alive()) out.push_back(static_cast<T*>(c));
+        }
+        return out;
+    }
+    template <class T>
+    T* first_enabled() const {
+        if (const EnabledList* list = enabled_list(typeid(T)))
+            for (Component* c : list->items)
+                if (c && c->alive()) return static_cast<T*>(c);
+        return nullptr;
+    }
+    // How many times a component of exactly type T was enabled in this world's life.
+    template <class T>
+    std::uint64_t enable_count() const {
+        const EnabledList* list = enabled_list(typeid(T));
+        return list ? list->enables : 0;
+    }
     // Every alive object in hierarchy order (roots, then depth first).
     void for_each_object(const std::function<void(Object&)>& fn, bool include_inactive = true) const;
 
@@ -158,9 +194,27 @@ public:
 
     Scheduler& scheduler() { return *scheduler_; }
 
+    // The component whose callback the frame loop runs now, or null between callbacks. What it starts to
+    // run later on its own (tweens, end-of-frame callbacks) remembers it, so their errors can name it.
+    Component* running_component() const { return running_component_; }
+    // Marks `component` as the running one for the scope's length (callbacks nest).
+    class RunningAs {
+      public:
+        RunningAs(World& world, Component* component)
+            : world_(world), saved_(std::exchange(world.running_component_, component)) {}
+        ~RunningAs() { world_.running_component_ = saved_; }
+        RunningAs(const RunningAs&) = delete;
+        RunningAs& operator=(const RunningAs&) = delete;
+
+      private:
+        World& world_;
+        Component* saved_;
+    };
+
     // Runs `fn` for `component`, catching errors the way the frame loop does (logged once per component).
     template <class Fn>
     void guarded(Component& component, const char* step, Fn&& fn) {
+        RunningAs running(*this, &component);
         try {
             fn();
         } catch (const std::exception& e) {
@@ -181,6 +235,9 @@ private:
     };
 
     void run_start_point();
+    const EnabledList* enabled_list(std::type_index type) const;
+    void list_enabled(Component& c);
+    void unlist_enabled(Component& c);
     void run_systems(Phase phase, double dt);
     void sort_systems();
     template <class Step>
@@ -221,6 +278,9 @@ private:
     std::vector<Object*> pending_destroy_;
     std::vector<Component*> destroyed_components_;
 
+    // Node-based: a component keeps a pointer to its type's list.
+    std::unordered_map<std::type_index, EnabledList> enabled_by_type_;
+
     std::map<std::type_index, std::unique_ptr<Service>> services_;
     std::vector<std::type_index> service_order_;
     std::vector<System> systems_;
@@ -237,6 +297,7 @@ private:
     int pending_scene_ = -1;
     int attach_depth_ = 0;  // inside attach() or DeferDestruction: destruction waits for the end
     int scene_load_count_ = 0;
+    Component* running_component_ = nullptr;
 };
 
 inline World& Component::world() const { return object_->world(); }

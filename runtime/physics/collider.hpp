@@ -28,6 +28,8 @@ class Collider : public Component {
     // The collider's shape on the floor in world space, from its object's current transform: a box turns
     // with the object's y rotation, and every size is scaled by the object's scale.
     virtual Footprint footprint() const = 0;
+    // The sizes the footprint is made from besides the transform and `center` (box size; radius, height).
+    virtual glm::vec4 dimensions() const = 0;
     // The footprint's axis-aligned bound, for queries.
     glm::vec4 world_bounds_xz() const { return footprint().bounds(); }  // (min x, min z, max x, max z)
 
@@ -47,12 +49,14 @@ class BoxCollider : public Collider {
   public:
     glm::vec3 size{1.0f};
     Footprint footprint() const override;
+    glm::vec4 dimensions() const override { return glm::vec4(size, 0.0f); }
 };
 
 class SphereCollider : public Collider {
   public:
     float radius = 0.5f;
     Footprint footprint() const override;
+    glm::vec4 dimensions() const override { return glm::vec4(radius, 0.0f, 0.0f, 0.0f); }
 };
 
 // Upright capsule: a circle of its radius on the floor.
@@ -61,6 +65,7 @@ class CapsuleCollider : public Collider {
     float radius = 0.5f;
     float height = 2.0f;
     Footprint footprint() const override;
+    glm::vec4 dimensions() const override { return glm::vec4(radius, height, 0.0f, 0.0f); }
 };
 
 // Moves its object (and the colliders on it and below it) by velocity and solid contacts. A kinematic body

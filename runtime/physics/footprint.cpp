@@ -57,6 +57,49 @@ Footprint Footprint::relative_to(glm::vec2 origin, float frame_angle) const {
     return r;
 }
 
+Footprint Footprint::placed_in(glm::vec2 origin, float frame_angle) const {
+    Footprint r = *this;
+    r.center = origin + rotate(center, frame_angle);
+    r.angle = angle + frame_angle;
+    return r;
+}
+
+namespace {
+
+bool box_meets_circle(const Footprint& box, const Footprint& circle) {
+    const glm::vec2 local = rotate(circle.center - box.center, -box.angle);
+    const glm::vec2 nearest = glm::clamp(local, -box.half_extents, box.half_extents);
+    const glm::vec2 d = local - nearest;
+    return glm::dot(d, d) <= circle.radius * circle.radius;
+}
+
+// Separating axes: two boxes are apart exactly when one of their four edge directions separates them.
+bool boxes_meet(const Footprint& a, const Footprint& b) {
+    const glm::vec2 axes[] = {rotate({1, 0}, a.angle), rotate({0, 1}, a.angle), rotate({1, 0}, b.angle),
+                              rotate({0, 1}, b.angle)};
+    const glm::vec2 d = b.center - a.center;
+    auto reach = [](const Footprint& f, const glm::vec2* own, glm::vec2 axis) {
+        return f.half_extents.x * std::abs(glm::dot(own[0], axis)) +
+               f.half_extents.y * std::abs(glm::dot(own[1], axis));
+    };
+    for (const glm::vec2& axis : axes)
+        if (std::abs(glm::dot(d, axis)) > reach(a, axes, axis) + reach(b, axes + 2, axis)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool overlaps(const Footprint& a, const Footprint& b) {
+    using Shape = Footprint::Shape;
+    if (a.shape == Shape::Circle && b.shape == Shape::Circle) {
+        const glm::vec2 d = b.center - a.center;
+        const float reach = a.radius + b.radius;
+        return glm::dot(d, d) <= reach * reach;
+    }
+    if (a.shape == Shape::Box && b.shape == Shape::Box) return boxes_meet(a, b);
+    return a.shape == Shape::Box ? box_meets_circle(a, b) : box_meets_circle(b, a);
+}
+
 float floor_angle(const glm::mat4& m) {
     const glm::vec2 x_axis{m[0].x, m[0].z};
     if (glm::dot(x_axis, x_axis) > 1e-12f) return std::atan2(x_axis.y, x_axis.x);

@@ -28,7 +28,13 @@ struct Footprint {
     bool near(const Footprint& other, float tolerance) const;
     // This footprint seen from a frame at `origin` turned by `frame_angle` (both in world (x, z)).
     Footprint relative_to(glm::vec2 origin, float frame_angle) const;
+    // The reverse: this footprint, given in a frame at `origin` turned by `frame_angle`, in world terms.
+    Footprint placed_in(glm::vec2 origin, float frame_angle) const;
 };
+
+// Whether two footprints share a point on the floor; touching counts, as in contains(). Exact to float
+// precision: trigger overlaps use it rather than Box2D's test, which counts a skin around every polygon.
+bool overlaps(const Footprint& a, const Footprint& b);
 
 // The floor-plane angle of a rotation's x axis, as Footprint::angle measures it (only the turn about y
 // counts).

@@ -69,6 +69,7 @@ void PhysicsWorld::add_body(Rigidbody& rb) {
     e.ref = Ref<Rigidbody>(&rb);
     bodies_.push_back(std::move(owned));
     body_index_[&rb] = &e;
+    ++bodies_version_;
     body_by_object_.try_emplace(&rb.object(), &e);
 }
 
@@ -93,6 +94,7 @@ void PhysicsWorld::drop_pairs(ColliderEntry& e) {
 void PhysicsWorld::drop_body(BodyEntry& e) {
     if (e.removed) return;
     e.removed = true;
+    ++bodies_version_;
     if (e.body) {
         // Its colliders fall back to static (or to another body) at the next sync.
         for (b2Fixture* f = e.body->GetFixtureList(); f; f = f->GetNext()) {
@@ -176,8 +178,11 @@ void PhysicsWorld::sync_shapes() {
             continue;
         }
         const Object& o = e.rb->object();
-        e.pose_position = o.position();
-        e.pose_angle = floor_angle(o.local_to_world());
+        if (e.pose_version != o.transform_version()) {
+            e.pose_position = o.position();
+            e.pose_angle = floor_angle(o.local_to_world());
+            e.pose_version = o.transform_version();
+        }
         const bool placed = std::isfinite(e.pose_position.x) && std::isfinite(e.pose_position.z) &&
                             std::isfinite(e.pose_angle);
         if (!e.body && placed) create_body(e);  // Box2D must never see a NaN
@@ -189,6 +194,13 @@ void PhysicsWorld::sync_shapes() {
             drop_collider(e);
             continue;
         }
+        // Static volumes and colliders that did not move keep their fixture as placed.
+        const Collider& c = *e.collider;
+        const std::uint64_t version = c.object().transform_version();
+        const glm::vec4 dimensions = c.dimensions();
+        if (e.fixture && version == e.placed_version && bodies_version_ == e.placed_bodies &&
+            c.is_trigger == e.trigger && c.center == e.placed_center && dimensions == e.placed_dimensions)
+            continue;
         BodyEntry* owner = owner_of(*e.collider);
         Footprint shape = e.collider->footprint();
         if (owner)
@@ -204,6 +216,10 @@ void PhysicsWorld::sync_shapes() {
             e.shape.bottom = shape.bottom;
             e.shape.top = shape.top;
         }
+        e.placed_version = version;
+        e.placed_bodies = bodies_version_;
+        e.placed_center = c.center;
+        e.placed_dimensions = dimensions;
     }
 }
 
@@ -226,6 +242,7 @@ void PhysicsWorld::sync_bodies(float dt) {
             // Box2D must never see a NaN: the body holds still until game code places it soundly again.
             e.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
             e.pose_position = {e.body->GetPosition().x, e.pose_position.y, e.body->GetPosition().y};
+            e.pose_version = 0;  // read the object again next step
             continue;
         }
         const b2Vec2 current = e.body->GetPosition();

@@ -75,7 +75,8 @@ class PhysicsWorld : public Service {
         b2Body* body = nullptr;
         glm::vec3 pose_position{0.0f};  // the object's placement read this step
         float pose_angle = 0.0f;
-        glm::vec3 written{0.0f};  // the object's position after the last write-back
+        std::uint64_t pose_version = 0;  // the object's transform version the pose was read at; 0: never
+        glm::vec3 written{0.0f};         // the object's position after the last write-back
         glm::vec3 last_velocity{0.0f};
         bool kinematic = false;
         bool removed = false;
@@ -88,6 +89,11 @@ class PhysicsWorld : public Service {
         BodyEntry* body = nullptr;  // the body the fixture hangs on; null: the static ground
         Footprint shape;            // as built: relative to the body when on one, else in world space
         bool trigger = false;
+        // What the fixture was placed from: it is placed again only when one of these changes.
+        std::uint64_t placed_version = 0;  // the object's transform version; 0: never
+        std::uint64_t placed_bodies = 0;   // bodies_version_ (which body it hangs on)
+        glm::vec3 placed_center{0.0f};
+        glm::vec4 placed_dimensions{0.0f};
         std::uint32_t generation = 0;  // bumped whenever its pairs are dropped
         bool removed = false;
     };
@@ -127,6 +133,7 @@ class PhysicsWorld : public Service {
     std::unique_ptr<SolidContactFilter> filter_;
     b2Body* ground_ = nullptr;
     std::uint64_t next_order_ = 1;
+    std::uint64_t bodies_version_ = 1;  // moves on whenever a body comes or goes
     bool stepping_ = false;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // registration order

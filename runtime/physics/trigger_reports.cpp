@@ -11,6 +11,14 @@ namespace {
 
 using Member = void (Component::*)(Collider&);
 
+// A collider's footprint where its body stands after the step (shapes on bodies are kept relative to them).
+template <class Entry>
+Footprint placed(const Entry& e, const b2Fixture& fixture) {
+    if (!e.body) return e.shape;
+    const b2Body& body = *fixture.GetBody();
+    return e.shape.placed_in({body.GetPosition().x, body.GetPosition().y}, body.GetAngle());
+}
+
 struct Callback {
     Member member;
     const char* name;
@@ -30,9 +38,9 @@ void PhysicsWorld::find_overlaps(std::vector<Pair>& out) const {
             auto* other = reinterpret_cast<ColliderEntry*>(f->GetUserData().pointer);
             if (!self->trigger && !other->trigger) return true;
             if (other->body && other->order < self->order) return true;
-            if (!b2TestOverlap(fixture->GetShape(), 0, f->GetShape(), 0, fixture->GetBody()->GetTransform(),
-                               f->GetBody()->GetTransform()))
-                return true;
+            // The broad phase only proposes; the footprints decide, so a trigger agrees with the point query
+            // and the content check (Box2D's own test would count its polygon skin of about a centimetre).
+            if (!overlaps(placed(*self, *fixture), placed(*other, *f))) return true;
             auto* me = const_cast<ColliderEntry*>(self);
             out->push_back(me->order < other->order ? Pair{me, other} : Pair{other, me});
             return true;

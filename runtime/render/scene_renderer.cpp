@@ -28,35 +28,22 @@ glm::vec3 rgb(Color c, float k = 1) {
 Camera* active_camera(World& world, Object* requested) {
     if (requested)
         if (auto* c = requested->get_component<Camera>()) return c;
-    for (Camera* c : world.find_components<Camera>())
-        if (c->enabled()) return c;
-    return nullptr;
+    return world.first_enabled<Camera>();
 }
 
 Lighting scene_lighting(World& world) {
     Lighting l;
-    for (DirectionalLight* d : world.find_components<DirectionalLight>())
-        if (d->enabled()) {
-            l.direction = d->object().forward();
-            l.color = rgb(d->color, d->intensity);
-            break;
-        }
-    for (AmbientLight* a : world.find_components<AmbientLight>())
-        if (a->enabled()) {
-            l.ambient = rgb(a->color, a->intensity);
-            break;
-        }
+    if (DirectionalLight* d = world.first_enabled<DirectionalLight>()) {
+        l.direction = d->object().forward();
+        l.color = rgb(d->color, d->intensity);
+    }
+    if (AmbientLight* a = world.first_enabled<AmbientLight>()) l.ambient = rgb(a->color, a->intensity);
     return l;
 }
 
 float vignette_of(World& world, Camera* camera) {
     const PostProcessVolume* volume = camera ? camera->object().get_component<PostProcessVolume>() : nullptr;
-    if (!volume || !volume->enabled())
-        for (PostProcessVolume* v : world.find_components<PostProcessVolume>())
-            if (v->enabled()) {
-                volume = v;
-                break;
-            }
+    if (!volume || !volume->enabled()) volume = world.first_enabled<PostProcessVolume>();
     return volume && volume->profile().vignette ? volume->profile().vignette->intensity : 0.0f;
 }
 

@@ -108,18 +108,16 @@ void UiPass::flush(const FrameContext& frame, const glm::mat4& matrix, bool dept
 }
 
 void UiPass::draw_world(const FrameContext& frame) {
-    std::vector<Text3D*> labels;
-    std::vector<ProgressBar*> bars;
-    frame.world->for_each_object(
-        [&](Object& o) {
-            if (!o.active_in_hierarchy()) return;
-            for (auto& c : o.components()) {
-                if (!c->alive() || !c->enabled()) continue;
-                if (auto* t = dynamic_cast<Text3D*>(c.get())) labels.push_back(t);
-                if (auto* b = dynamic_cast<ProgressBar*>(c.get()); b && !b->screen_space()) bars.push_back(b);
-            }
-        },
-        false);
+    // From the world's lists of enabled components, in creation order (the scene's own order) so that a
+    // bar shown again keeps its place among the others.
+    auto by_creation = [](const Component* a, const Component* b) {
+        return a->object().serial() < b->object().serial();
+    };
+    std::vector<Text3D*> labels = frame.world->enabled_components<Text3D>();
+    std::vector<ProgressBar*> bars = frame.world->enabled_components<ProgressBar>();
+    std::erase_if(bars, [](const ProgressBar* b) { return b->screen_space(); });
+    std::stable_sort(labels.begin(), labels.end(), by_creation);
+    std::stable_sort(bars.begin(), bars.end(), by_creation);
 
     for (ProgressBar* bar : bars) {
         const Object& o = bar->object();

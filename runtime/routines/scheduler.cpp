@@ -11,7 +11,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;  // frame times are summed in floating point
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& e : entries_)
@@ -26,6 +28,12 @@ void Scheduler::clear() {
 
 std::uint64_t Scheduler::start(Component& owner, Routine routine) {
     if (!routine) return 0;
+    // Routines stop when their object is deactivated, so an inactive object runs none: one started on it
+    // (by a delayed call, which runs while inactive, or on an object never yet active) is refused, not kept
+    // for the next activation, which would run stale work long after the call that asked for it. The
+    // routine's frame is dropped without running any of it. A disabled component on an active object
+    // still starts routines, as disabling leaves running ones alone.
+    if (!owner.object().active_in_hierarchy()) return 0;
     auto e = std::make_unique<Entry>();
     e->id = next_id_++;
     e->owner = &owner;
@@ -42,7 +50,10 @@ void Scheduler::resume(Entry& e) {
     if (e.stopped || !e.handle) return;
     e.wait = {};
     e.running = true;
-    e.handle.resume();
+    {
+        World::RunningAs running(world_, e.owner);
+        e.handle.resume();
+    }
     e.running = false;
     auto& promise = e.handle.promise();
     if (promise.error) {
@@ -127,8 +138,8 @@ bool Scheduler::is_invoking(const Component& owner, std::string_view method) con
     return false;
 }
 
-void Scheduler::at_end_of_frame(std::int64_t frame, LifeToken owner, std::function<void()> fn) {
-    frame_callbacks_.push_back({frame, std::move(owner), std::move(fn)});
+void Scheduler::at_end_of_frame(std::int64_t frame, Component& owner, std::function<void()> fn) {
+    frame_callbacks_.push_back({frame, &owner, owner.life(), std::move(fn)});
 }
 
 void Scheduler::run_due() {
@@ -146,10 +157,17 @@ void Scheduler::run_due() {
         if (e->suspended_frame >= t.frame) continue;
         bool due = false;
         switch (e->wait.kind) {
-            case WaitKind::Seconds: due = t.time + kTimeEpsilon >= e->due; break;
-            case WaitKind::NextFrame: due = true; break;
-            case WaitKind::Realtime: due = now_real >= e->real_due; break;
-            default: break;
+            case WaitKind::Seconds:
+                due = t.time + kTimeEpsilon >= e->due;
+                break;
+            case WaitKind::NextFrame:
+                due = true;
+                break;
+            case WaitKind::Realtime:
+                due = now_real >= e->real_due;
+                break;
+            default:
+                break;
         }
         if (due) resume(*e);
     }
@@ -196,13 +214,9 @@ void Scheduler::run_end_of_frame() {
     for (auto& cb : frame_callbacks_) (cb.frame <= frame ? due : later).push_back(std::move(cb));
     frame_callbacks_ = std::move(later);
     for (auto& cb : due) {
-        if (cb.owner && !cb.owner->alive) continue;
+        if (!cb.owner_life->alive) continue;
         // Caught here like every other callback, so the frame still ends (destruction, scene loads).
-        try {
-            cb.fn();
-        } catch (const std::exception& e) {
-            world_.log().error(std::string("end-of-frame callback: ") + e.what());
-        }
+        world_.guarded(*cb.owner, "end-of-frame callback", cb.fn);
     }
     compact();
 }

@@ -19,10 +19,11 @@ class Object;
 class World;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(World& world) : world_(world) {}
     ~Scheduler();
 
+    // Returns the routine's id, or 0 when refused: the owner's object is inactive.
     std::uint64_t start(Component& owner, Routine routine);
     void stop(std::uint64_t id);
     void stop_all(const Component& owner);
@@ -36,15 +37,15 @@ public:
     bool is_invoking(const Component& owner, std::string_view method) const;
 
     // Runs `fn` at the end of the frame numbered `frame` (or the current one if it has passed), unless
-    // `owner` has died by then.
-    void at_end_of_frame(std::int64_t frame, LifeToken owner, std::function<void()> fn);
+    // `owner` has died by then. An error in it is logged as `owner`'s, like any of its callbacks.
+    void at_end_of_frame(std::int64_t frame, Component& owner, std::function<void()> fn);
 
     // Frame phases.
-    void run_due();         // routines waiting on seconds, the next frame or wall-clock time; due invokes
+    void run_due();  // routines waiting on seconds, the next frame or wall-clock time; due invokes
     void run_end_of_frame();
     void clear();
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         Component* owner;
@@ -68,7 +69,8 @@ private:
     };
     struct FrameCallback {
         std::int64_t frame;
-        LifeToken owner;
+        Component* owner;
+        LifeToken owner_life;
         std::function<void()> fn;
     };
 

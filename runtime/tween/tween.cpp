@@ -47,7 +47,10 @@ void TweenHandle::set_on_update(std::function<void()> fn) {
 }
 
 void TweenHandle::set_link(const Lifetime& owner) {
-    if (TweenData* t = data()) t->link_life = owner.life();
+    if (TweenData* t = data()) {
+        t->link_life = owner.life();
+        t->link = &owner;
+    }
 }
 
 double Sequence::timeline_duration() const {

@@ -16,6 +16,7 @@
 
 namespace rt {
 
+class Component;
 class Object;
 
 enum class TweenState : std::uint8_t { Waiting, Running, Finished };
@@ -81,6 +82,11 @@ struct TweenData {
     Object* object = nullptr;
     LifeToken target_life;  // the object, or the owner of a custom value
     LifeToken link_life;
+    // Who answers for the tween's errors; each pointer is valid while its life token says alive.
+    const Lifetime* target = nullptr;  // beside target_life
+    const Lifetime* link = nullptr;    // beside link_life
+    Component* starter = nullptr;      // the component whose callback made the tween
+    LifeToken starter_life;
 
     double duration = 0;
     double delay = 0;

@@ -95,6 +95,10 @@ std::uint32_t TweenService::allocate() {
     t = TweenData{};
     t.generation = generation;
     t.in_use = true;
+    if (Component* starter = world_.running_component()) {
+        t.starter = starter;
+        t.starter_life = starter->life();
+    }
     order_.push_back(slot);
     return slot;
 }
@@ -111,6 +115,7 @@ Tween TweenService::make_object_tween(Object& target, Channel channel, glm::vec4
     t.channel = channel;
     t.object = &target;
     t.target_life = target.life();
+    t.target = &target;
     t.end = to;
     t.duration = std::max(0.0, duration);
     return Tween(this, slot, t.generation);
@@ -160,7 +165,10 @@ Tween TweenService::make_custom(const Lifetime* owner, std::function<glm::vec4()
     const std::uint32_t slot = allocate();
     TweenData& t = at(slot);
     t.channel = Channel::Custom;
-    if (owner) t.target_life = owner->life();
+    if (owner) {
+        t.target_life = owner->life();
+        t.target = owner;
+    }
     t.extra().get = std::move(get);
     t.extra().set = std::move(set);
     t.end = to;
@@ -219,7 +227,10 @@ Sequence TweenService::sequence(const Lifetime* owner) {
     TweenData& t = at(slot);
     t.kind = TweenKind::Sequence;
     t.extra();
-    if (owner) t.target_life = owner->life();
+    if (owner) {
+        t.target_life = owner->life();
+        t.target = owner;
+    }
     return Sequence(this, slot, t.generation);
 }
 
@@ -487,6 +498,8 @@ void TweenService::run(TweenData& t, std::function<void()> TweenExtra::*slot, co
 
 void TweenService::run(TweenData& t, const std::function<void()>& fn, const char* what) {
     if (!fn) return;
+    // Tweens the callback starts are the same component's.
+    World::RunningAs running(world_, answering_component(t));
     try {
         auto call = fn;  // the callback may replace itself
         call();
@@ -505,10 +518,34 @@ bool TweenService::advance_guarded(std::uint32_t slot, double position) {
     }
 }
 
+namespace {
+
+template <class T>
+T* living(const Lifetime* lifetime, const LifeToken& life) {
+    if (!lifetime || !life || !life->alive) return nullptr;
+    return dynamic_cast<T*>(const_cast<Lifetime*>(lifetime));
+}
+
+}  // namespace
+
+Component* TweenService::answering_component(const TweenData& t) const {
+    if (auto* c = living<Component>(t.link, t.link_life)) return c;
+    if (auto* c = living<Component>(t.target, t.target_life)) return c;
+    return t.starter_life && t.starter_life->alive ? t.starter : nullptr;
+}
+
 void TweenService::report(TweenData& t, const char* what, const std::exception& e) {
     if (t.error_logged) return;
     t.error_logged = true;
-    world_.log().error(std::string("tween ") + what + ": " + e.what());
+    const std::string step = std::string("tween ") + what;
+    if (Component* c = answering_component(t)) {
+        world_.report_error(*c, step.c_str(), e.what());
+        return;
+    }
+    // Made outside any component's callback and tied to none: the object it moves is all there is to name.
+    const Object* o = living<Object>(t.link, t.link_life);
+    if (!o) o = living<Object>(t.target, t.target_life);
+    world_.log().error(o ? "tween on '" + o->name + "', " + what + ": " + e.what() : step + ": " + e.what());
 }
 
 void TweenService::release(std::uint32_t slot) {

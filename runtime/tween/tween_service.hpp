@@ -101,7 +101,11 @@ class TweenService : public Service {
     void finish(TweenData& t) { t.state = TweenState::Finished; }
     void run(TweenData& t, const std::function<void()>& fn, const char* what);
     void run(TweenData& t, std::function<void()> TweenExtra::*callback, const char* what);
+    // Logs a failed callback or value once, as an error of the component that answers for the tween.
     void report(TweenData& t, const char* what, const std::exception& e);
+    // The linked component, else the component whose value it drives, else the one that started it; null
+    // when none of them is a living component.
+    Component* answering_component(const TweenData& t) const;
     void release(std::uint32_t slot);
     void compact();
 

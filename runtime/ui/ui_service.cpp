@@ -237,9 +237,7 @@ void UiService::set_stick_override(float h, float v) {
 }
 
 Joystick* UiService::joystick() const {
-    for (auto* j : world_.find_components<Joystick>())
-        if (j->enabled()) return j;
-    return nullptr;
+    return world_.first_enabled<Joystick>();
 }
 
 }  // namespace rt

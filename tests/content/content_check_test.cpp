@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                      };
                      walk(*canvas);
                  },
-                 "\"HelpViewButton\" must be bound to helpWiew", kGym},
+                 "\"HelpViewButton\" must be bound to switchWiew", kGym},
         Breakage{"ExitPointOutsideTheExitVolume", "scenes/gym",
                  [](json& j) {
                      for (auto& o : j["objects"])

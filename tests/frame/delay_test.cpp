@@ -2,6 +2,7 @@
 // scene reload, the wall-clock wait, and the keyboard sample.
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,24 @@ TEST_F(Delays, ACancelledCallNeverRunsAndLeavesTheQueue) {
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
     EXPECT_TRUE(world->find("Delays")->get_components<QelTemplate::DelayHandler>().empty());
+}
+
+// A callback that throws is reported by the frame loop, and its handler goes all the same, for either kind.
+TEST_F(Delays, AThrowingCallbackStillEndsItsHandler) {
+    rt::Ref<QelTemplate::DelayHandler> by_seconds, by_frames;
+    during_next_frame([&] {
+        by_seconds = manager().Set(0.05f, [] { throw std::runtime_error("seconds callback failed"); });
+        by_frames = manager().Set(2, [] { throw std::runtime_error("frames callback failed"); });
+    });
+    frames(10);
+    EXPECT_FALSE(by_seconds);
+    EXPECT_FALSE(by_frames);
+    EXPECT_TRUE(manager().queue().empty());
+    EXPECT_TRUE(world->find("Delays")->get_components<QelTemplate::DelayHandler>().empty());
+    int reported = 0;
+    for (auto& e : world->log().entries())
+        if (e.level == rt::LogLevel::Error && e.text.find("callback failed") != std::string::npos) ++reported;
+    EXPECT_EQ(reported, 2);
 }
 
 TEST_F(Delays, AHandlerStartsOnce) {

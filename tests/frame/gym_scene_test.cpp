@@ -15,6 +15,7 @@
 #include "frame/tutorial_sample.hpp"
 #include "frame/ui_manager.hpp"
 #include "frame_fixture.hpp"
+#include "runtime/audio/audio_service.hpp"
 #include "runtime/audio/audio_source.hpp"
 #include "runtime/content/resources.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -179,6 +180,20 @@ TEST_F(GymScene, AStoredSoundOfTwoReadsOffAndTheSwitchThenStoresOne) {
     EXPECT_EQ(icon.sprite, "speaker");
 }
 
+// Sound stored off: the music that starts by itself is silent from its very first sample, not muted a
+// frame after it began.
+TEST_F(GymScene, AStoredMuteSilencesTheMusicFromItsStart) {
+    store().set_int("tutorial", 1);
+    store().set_int("sound", 0);
+    load();
+    frames(1);
+    const auto played = world->service<rt::AudioService>().played_since(0);
+    ASSERT_FALSE(played.empty()) << "the music starts on its own";
+    for (const auto& p : played) EXPECT_EQ(p.volume, 0.0f) << p.clip;
+    expect_no_errors();
+}
+
+// The hint lies over the start button: one tap where the button is drawn both starts and closes the hint.
 TEST_F(GymScene, TheSampleTutorialIsShownUntilClosedOnce) {
     store().set_int("tutorial", 1);
     load();
@@ -190,8 +205,12 @@ TEST_F(GymScene, TheSampleTutorialIsShownUntilClosedOnce) {
     EXPECT_EQ(state_of(panel), (PanelState{true, 1}));
     EXPECT_EQ(panel.instruction->text, "TAP & HOLD TO CONTROL");
 
-    press("TutorialSampleClose");
+    auto& ui_service = world->service<rt::UiService>();
+    const glm::vec2 button = {540.0f, 1920.0f - 360.0f};  // StartButton: 360 above the bottom, centred
+    ASSERT_EQ(ui_service.hit_test(button), world->find("StartButton"));
+    ASSERT_TRUE(ui_service.tap(button));
     EXPECT_EQ(store().get_int("tutorial-sample"), 1);
+    EXPECT_TRUE(ui.gamePanel->object().active_self());
     frames(32);
     EXPECT_EQ(state_of(panel), (PanelState{false, 0}));
     EXPECT_TRUE(world->find_components<TutorialSample>(true).empty());

@@ -44,7 +44,7 @@ class Panels : public frame_tests::FrameScene {
 TEST(MoneyText, ParsesOnlyDecimalIntegers) {
     struct Case {
         const char* text;
-        std::optional<int> value;
+        std::optional<long long> value;
     };
     const Case cases[] = {{"0", 0},
                           {"250", 250},
@@ -55,7 +55,9 @@ TEST(MoneyText, ParsesOnlyDecimalIntegers) {
                           {"1.5", std::nullopt},
                           {"$5", std::nullopt},
                           {"+-1", std::nullopt},
-                          {"99999999999", std::nullopt}};
+                          {"2147483647", 2147483647},
+                          {"99999999999", 99999999999},
+                          {"99999999999999999999", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(GamePanel::parse_money(c.text), c.value) << c.text;
 }
 
@@ -108,6 +110,49 @@ TEST_F(Panels, ThePunchGrowsTheCoinDisplayAndBringsItBack) {
     frames(31);
     EXPECT_NEAR(coin_scale().x, 1.0f, 1e-4f);
     EXPECT_EQ(shown(), "250");
+}
+
+// Money changes close together (a purchase, then a payment) punch again while a punch runs: each still
+// ends on the resting scale, not on the grown scale the earlier punch had reached.
+TEST_F(Panels, PunchesCloseTogetherEndAtRest) {
+    start_and_settle();
+    for (int gap : {5, 20, 40}) {
+        SCOPED_TRACE(gap);
+        game().SetMoney(300, 1.0f);
+        frames(gap);
+        game().SetMoney(350, 1.0f);
+        game().SetMoney(351, 0.3f);  // a short punch over the two long ones
+        frames(61);
+        EXPECT_NEAR(coin_scale().x, 1.0f, 1e-4f);
+        EXPECT_NEAR(coin_scale().z, 1.0f, 1e-4f);
+        EXPECT_EQ(shown(), "351");
+        game().moneyText().text = "250";
+    }
+}
+
+// Every balance a 32-bit store can hold shows digit for digit, counting up and counting down.
+TEST_F(Panels, LargeBalancesShowExactly) {
+    start_and_settle();
+    struct Case {
+        const char* from;
+        double to;
+        const char* text;
+    } cases[] = {{"0", 123456789, "123456789"},
+                 {"2147483000", 2147483647, "2147483647"},
+                 {"16777216", 16777217, "16777217"},
+                 {"0", -2147483648.0, "-2147483648"},
+                 {"2147483647", 2147483600, "2147483600"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        game().moneyText().text = c.from;
+        game().SetMoney(c.to, 1.0f);
+        frames(30);
+        const long long mid = std::stoll(shown());
+        EXPECT_GE(mid, std::min<long long>(std::stoll(c.from), static_cast<long long>(c.to)));
+        EXPECT_LE(mid, std::max<long long>(std::stoll(c.from), static_cast<long long>(c.to)));
+        frames(31);
+        EXPECT_EQ(shown(), c.text);
+    }
 }
 
 TEST_F(Panels, ANewTargetContinuesFromTheNumberShownAndTheOldTargetNeverShows) {

@@ -36,6 +36,20 @@ TEST_F(Camera, StartsOnTheNormalViewAndSwitchesToTheHelpView) {
     EXPECT_EQ(state()["camera"]["view"], 0);
 }
 
+// The star button, tapped where it is drawn: the help view, and a second tap brings the normal view back.
+TEST_F(Camera, TheStarButtonTogglesBetweenTheViews) {
+    play({{"tutorial", 1}});
+    const std::string star = "tap 1030 200";
+    cmd(star);
+    cmd("run 3");
+    EXPECT_EQ(state()["camera"]["view"], 1);
+    cmd(star);
+    cmd("run 3");
+    EXPECT_EQ(state()["camera"]["view"], 0);
+    const glm::vec3 d = camera().object().position() - camera().views.at(0)->position();
+    EXPECT_LT(glm::length(d), 0.05f);
+}
+
 TEST_F(Camera, ASpeedOfZeroLeavesTheCameraWhereItIs) {
     play({{"tutorial", 1}});
     camera().transitionSpeed = 0;

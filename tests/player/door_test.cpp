@@ -35,6 +35,7 @@ class Doors : public GymTest {
 
 TEST_F(Doors, ACustomerOpensTheDoorAndLeavingShutsIt) {
     play({{"tutorial", 1}});
+    no_customers();
     cmd("fps 50");
     DoorController& d = door("GYMDOOR");
     expect_leaves(d, false, 1e-4f);  // the scene places the leaves shut
@@ -55,6 +56,7 @@ TEST_F(Doors, ACustomerOpensTheDoorAndLeavingShutsIt) {
 
 TEST_F(Doors, BodiesWithOtherTagsAreIgnored) {
     play({{"tutorial", 1}});
+    no_customers();
     rt::Object& crate = body("Untagged");
     move_to(crate, "GYMDOOR");
     cmd("run 1");
@@ -64,6 +66,7 @@ TEST_F(Doors, BodiesWithOtherTagsAreIgnored) {
 
 TEST_F(Doors, ThePlayerOpensTheFirstDoorWhileStandingInIt) {
     play({{"tutorial", 1}});
+    no_customers();
     cmd("goto GYMDOOR");
     cmd("run 3");
     EXPECT_TRUE(door("GYMDOOR").isOpen);

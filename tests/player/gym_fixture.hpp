@@ -14,6 +14,9 @@
 #include "app/cli.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "customers/active_boy_controller.hpp"
+#include "customers/customer_roster.hpp"
+#include "customers/turnike_controller.hpp"
 #include "player/buy_gym_alet_controller.hpp"
 #include "player/gym_aletleri.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -27,7 +30,7 @@ using Stored = std::initializer_list<std::pair<const char*, int>>;
 class GymTest : public ::testing::Test {
   protected:
     // Starts the game on a store that already holds `stored` (written before the scene loads). The frame's
-    // sample tutorial counts as seen, so that its panel does not hold back the start button.
+    // sample tutorial counts as seen unless `hint_seen` is cleared (a fresh install).
     void start(Stored stored = {}) {
         options.headless = true;
         options.seed = 7;
@@ -36,7 +39,7 @@ class GymTest : public ::testing::Test {
         {
             rt::SettingsStore seed;
             seed.open(options.store_path);
-            seed.set_int("tutorial-sample", 1);
+            if (hint_seen) seed.set_int("tutorial-sample", 1);
             for (auto& [key, value] : stored) seed.set_int(key, value);
         }
         std::string error;
@@ -52,6 +55,15 @@ class GymTest : public ::testing::Test {
         cmd("press StartButton");
         cmd("run 1");
         ASSERT_EQ(state()["panels"]["game"]["active"], true);
+    }
+    // Stops the turnstile's spawning and removes the customers made so far, for tests of what customers
+    // would disturb (the doors they open, the zones they walk through).
+    void no_customers() {
+        if (auto* turnstile = TurnikeController::instance.get()) {
+            turnstile->stop_all_routines();
+            turnstile->Bekleyenler.clear();
+        }
+        for (auto& walker : world->service<CustomerRoster>().walkers()) world->destroy(walker->object());
     }
     // Ends the game (failing on any logged error), for the next case of a table.
     void stop() {
@@ -90,6 +102,7 @@ class GymTest : public ::testing::Test {
     gymfloor::Options options;
     std::unique_ptr<rt::World> world;
     std::unique_ptr<gymfloor::Automation> automation;
+    bool hint_seen = true;
     int line_ = 0;
     int starts_ = 0;
 };

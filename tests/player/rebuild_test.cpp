@@ -79,8 +79,8 @@ TEST_F(Rebuild, StaffAndHallFlagsShowWhatWasBought) {
     } cases[] = {
         {"nothing", {}, false, true, true, false, false},
         {"bartender", {{"Barmen", 1}}, true, false, true, false, false},
-        // The hall's zone goes; the greeter's zone is not shown by the rebuild (the scene keeps it hidden).
-        {"hall", {{"Salon", 1}}, false, true, false, false, false},
+        // The hall's zone goes and the greeter's zone is offered, as the live hall purchase left it.
+        {"hall", {{"Salon", 1}}, false, true, false, false, true},
         {"hall and greeter", {{"Salon", 1}, {"Buyurcu", 1}}, false, true, false, true, false},
     };
     for (const auto& c : cases) {
@@ -95,6 +95,7 @@ TEST_F(Rebuild, StaffAndHallFlagsShowWhatWasBought) {
         EXPECT_EQ(s["hall_zone"], c.hall_zone);
         EXPECT_EQ(s["greeter"], c.greeter);
         EXPECT_EQ(s["greeter_zone"], c.greeter_zone);
+        EXPECT_EQ(shown(world->find("SalonSign")), !c.hall_zone) << "the hall's sign shows once it is bought";
         stop();
     }
 }

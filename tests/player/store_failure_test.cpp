@@ -105,7 +105,8 @@ TEST_F(StoreFailure, ACollectionTheStoreRefusesLeavesThePileForLater) {
 TEST_F(StoreFailure, BalancesAndCountsAtTheEndsOfIntNeverWrap) {
     play({{"tutorial", 1}, {"Money", INT_MAX}, {"AlinanDolapSayisi", INT_MAX - 1}});
     auto s = state();
-    EXPECT_EQ(s["turnstile"]["capacity"].get<std::int64_t>(), 3LL * (INT_MAX - 1));
+    // Capacity counts only the eight lockers that exist, so a huge stored count neither wraps nor grows it.
+    EXPECT_EQ(s["turnstile"]["capacity"].get<std::int64_t>(), 3 * 8);
 
     // A count at the top stays at the top; the price comes off the balance.
     rt::Ref<rt::Object> zone = world->find("BuyKosuBandi");

@@ -11,7 +11,7 @@ using core_tests::Recorder;
 namespace {
 
 class Routines : public testing_support::WorldTest {
-protected:
+  protected:
     void SetUp() override {
         core_tests::register_test_types();
         journal().clear();
@@ -81,6 +81,60 @@ TEST_F(Routines, DeactivationAndDestructionStopRoutines) {
     EXPECT_EQ(world->scheduler().routine_count(), 0u);
 }
 
+// Starts a counting routine from a delayed call, which runs even while its object is inactive.
+class Starter : public rt::Component {
+  public:
+    int ticks = 0;
+    int body_runs = 0;
+    std::uint64_t id = 1;
+    void StartTicking() { id = start_routine(count_up()); }
+    rt::Routine count_up() {
+        ++body_runs;  // before the first wait: runs inside start_routine when it runs at all
+        while (true) {
+            co_await rt::NextFrame();
+            ++ticks;
+        }
+    }
+};
+
+TEST_F(Routines, ARoutineStartedOnAnInactiveObjectIsRefusedAndNeverRuns) {
+    rt::registry().add<Starter>("Starter").method("StartTicking", &Starter::StartTicking);
+    struct Case {
+        const char* name;
+        bool never_active;  // the object never had awake()
+    } cases[] = {{"DeactivatedObject", false}, {"NeverActivatedObject", true}};
+    for (const Case& c : cases) {
+        rt::Object& holder = world->create_object(c.name);
+        if (c.never_active) holder.set_active(false);
+        auto& starter = holder.add_component<Starter>();
+        starter.invoke("StartTicking", 0.05);
+        holder.set_active(false);
+        frames(6);  // the delayed call is due and runs on the inactive object
+        EXPECT_EQ(starter.id, 0u) << c.name << ": refused, no id";
+        EXPECT_EQ(starter.body_runs, 0) << c.name << ": not even up to its first wait";
+        frames(3);
+        EXPECT_EQ(starter.ticks, 0) << c.name;
+        holder.set_active(true);  // refused, not held back for the next activation
+        frames(3);
+        EXPECT_EQ(starter.ticks, 0) << c.name;
+        EXPECT_EQ(starter.body_runs, 0) << c.name;
+        EXPECT_EQ(world->scheduler().routine_count(), 0u) << c.name;
+
+        starter.StartTicking();  // once active again it starts as usual
+        EXPECT_NE(starter.id, 0u) << c.name;
+        frames(2);
+        EXPECT_EQ(starter.ticks, 2) << c.name;
+        world->destroy(holder);
+    }
+    // A disabled component on an active object still starts routines (only the object's activity counts).
+    auto& quiet = world->create_object("Quiet").add_component<Starter>();
+    quiet.set_enabled(false);
+    quiet.StartTicking();
+    frames(2);
+    EXPECT_EQ(quiet.ticks, 2);
+    expect_no_errors();
+}
+
 TEST_F(Routines, RoutineByNameAndUnknownNames) {
     EXPECT_THROW(owner->start_routine(std::string_view("Nope")), std::runtime_error);
     EXPECT_THROW(owner->invoke("Nope", 1), std::runtime_error);
@@ -118,7 +172,7 @@ TEST_F(Routines, EndOfFrameCallbacksByFrameNumber) {
     std::vector<std::int64_t> ran;
     world->step_frame(0.01);  // frame 1
     const auto now = world->time().frame;
-    world->scheduler().at_end_of_frame(now + 2, owner->life(), [&] { ran.push_back(world->time().frame); });
+    world->scheduler().at_end_of_frame(now + 2, *owner, [&] { ran.push_back(world->time().frame); });
     frames(4);
     EXPECT_EQ(ran, (std::vector<std::int64_t>{now + 2}));
 }
@@ -126,12 +180,16 @@ TEST_F(Routines, EndOfFrameCallbacksByFrameNumber) {
 TEST_F(Routines, AFailingEndOfFrameCallbackIsLoggedAndTheOthersStillRun) {
     std::vector<std::int64_t> ran;
     const auto next = world->time().frame + 1;
-    world->scheduler().at_end_of_frame(next, owner->life(), [] { throw rt::NullReferenceError("gone"); });
-    world->scheduler().at_end_of_frame(next, owner->life(), [&] { ran.push_back(world->time().frame); });
+    world->scheduler().at_end_of_frame(next, *owner, [] { throw rt::NullReferenceError("gone"); });
+    world->scheduler().at_end_of_frame(next, *owner, [&] { ran.push_back(world->time().frame); });
     EXPECT_NO_THROW(world->step_frame(0.01));
     EXPECT_FALSE(world->in_frame());
     EXPECT_EQ(ran, (std::vector<std::int64_t>{next}));
-    EXPECT_EQ(world->log().error_count(), 1);
+    ASSERT_EQ(world->log().error_count(), 1);
+    const std::string& line = world->log().entries().back().text;
+    EXPECT_NE(line.find("Recorder on 'Owner'"), std::string::npos) << line;
+    EXPECT_NE(line.find("end-of-frame callback"), std::string::npos) << line;
+    EXPECT_NE(line.find("gone"), std::string::npos) << line;
 }
 
 TEST_F(Routines, WallClockWaitResumesOnTheGameThread) {

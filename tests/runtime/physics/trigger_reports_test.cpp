@@ -1,4 +1,6 @@
 // Trigger reports: enter, stay and leave over steps, who hears them, which pairs report at all.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "physics_fixture.hpp"
@@ -187,6 +189,54 @@ TEST_F(TriggerReports, AVolumeMovedByGameCodeReportsWhereItNowIs) {
     zone.object().set_position({0, 0, 0.8f});  // clear of a radius of 0.5 by 0.1
     step();
     EXPECT_EQ(take(), (Strings{"Zone:exit:Walker", "Walker:exit:Zone"}));
+}
+
+// Volumes are placed again only when something they are made from changed: each of these must still be seen.
+TEST_F(TriggerReports, AVolumeIsPlacedAgainWhenItsParentItsSizeOrItsCentreChanges) {
+    struct Case {
+        const char* what;
+        glm::vec3 local;  // the zone under a hall at (10, 0); the walker stands at the origin
+        std::function<void(rt::BoxCollider&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"its parent moves",
+         {0, 0, 0},
+         [](rt::BoxCollider& z) {
+             z.object().parent()->set_position({0, 0, 0});
+         }},
+        {"its parent turns",
+         {0, 0, 10},
+         [](rt::BoxCollider& z) {
+             z.object().parent()->set_local_euler_angles({0, 270, 0});
+         }},
+        {"its size grows",
+         {0, 0, 0},
+         [](rt::BoxCollider& z) {
+             z.size = {25, 1, 2};
+         }},
+        {"its centre moves",
+         {0, 0, 0},
+         [](rt::BoxCollider& z) {
+             z.center = {-10, 0, 0};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world = std::make_unique<rt::World>();
+        take();
+        rt::Object& hall = object("Hall", {10, 0}, false);
+        auto& zone = world->create_object("Zone", &hall).add_component<rt::BoxCollider>();
+        zone.object().add_component<TriggerLog>(journal);
+        zone.object().set_local_position(c.local);
+        zone.size = {2, 1, 2};
+        zone.is_trigger = true;
+        body("Walker", {0, 0}, true);
+        step(2);
+        EXPECT_TRUE(take().empty());
+        c.change(zone);
+        step();
+        EXPECT_EQ(take(), (Strings{"Zone:enter:Walker", "Walker:enter:Zone"}));
+    }
 }
 
 TEST_F(TriggerReports, TurningTheTriggerFlagOffEndsThePairWithALeave) {

@@ -1,0 +1,151 @@
+#include "app/autoplay.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+#include "app/autoplay_report.hpp"
+#include "app/game_setup.hpp"
+#include "app/state_dump.hpp"
+#include "frame/contract.hpp"
+#include "runtime/nav/nav_service.hpp"
+#include "runtime/nav/nav_surface.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "runtime/ui/ui_service.hpp"
+
+namespace gymfloor {
+
+namespace {
+constexpr float kCornerReached = 0.3f;  // metres: a corner this close is passed
+constexpr float kStandMargin = 0.3f;    // metres inside a volume's edge where the player stops
+}  // namespace
+
+// The first look comes after the first frame, once the game has granted its starting money.
+AutoplaySession::AutoplaySession(rt::World& world)
+    : world_(world), places_(world), next_look_(look_interval) {}
+
+AutoplaySession::~AutoplaySession() {
+    world_.service<rt::UiService>().clear_stick_override();
+}
+
+void AutoplaySession::look() {
+    const nlohmann::json state = state_json(world_);
+    const nlohmann::json places = places_.look();
+    record_.observe(state, places);
+    if (on_look) on_look(state);
+    goal_ = policy_.decide(state, places);
+    if (goal_.tap) {
+        ++taps_;
+        if (!world_.service<rt::UiService>().tap(*goal_.tap)) ++missed_taps_;
+    }
+    path_.clear();
+    if (goal_.walk && !state.at("player").is_null()) {
+        const auto& p = state.at("player").at("pos");
+        const glm::vec3 from(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
+        const glm::vec3 to(goal_.pos.x, from.y, goal_.pos.y);
+        if (const auto* nav = world_.find_service<rt::NavService>(); nav && nav->surface())
+            path_ = nav->surface()->find_path(from, to);
+        if (path_.empty()) path_.push_back(to);
+    }
+}
+
+glm::vec2 AutoplaySession::stick() {
+    if (!goal_.walk) return glm::vec2(0);
+    if (avatar_loads_ != world_.scene_load_count() || !avatar_) {
+        avatar_ = world_.find_with_tag(QelTemplate::contract::tags::Player);
+        avatar_loads_ = world_.scene_load_count();
+    }
+    if (!avatar_) return glm::vec2(0);
+    const glm::vec3 at = avatar_->position();
+    if (inside_box({at.x, at.z}, goal_.box, kStandMargin)) return glm::vec2(0);
+    // The next corner of the path that is not yet reached; the goal itself at the end.
+    glm::vec3 aim(goal_.pos.x, at.y, goal_.pos.y);
+    for (const auto& corner : path_) {
+        if (glm::length(glm::vec2(corner.x - at.x, corner.z - at.z)) > kCornerReached) {
+            aim = corner;
+            break;
+        }
+    }
+    glm::vec2 d(aim.x - at.x, aim.z - at.z);
+    const float len = glm::length(d);
+    if (len < 1e-4f) return glm::vec2(0);
+    d /= len;
+    // Joystick right moves toward -x and up toward -z.
+    return {-d.x, -d.y};
+}
+
+void AutoplaySession::before_frame() {
+    const double now = world_.time().scene_time();
+    if (now + 1e-9 >= next_look_) {
+        look();
+        next_look_ = std::floor(now / look_interval + 1e-6) * look_interval + look_interval;
+    }
+    const glm::vec2 s = stick();
+    auto& ui = world_.service<rt::UiService>();
+    if (s == glm::vec2(0))
+        ui.clear_stick_override();
+    else
+        ui.set_stick_override(s.x, s.y);
+}
+
+void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, double fps,
+                  const std::function<void()>& after_frame) {
+    const double dt = 1.0 / fps;
+    for (long long f = std::llround(seconds / dt); f > 0; --f) {
+        session.before_frame();
+        world.step_frame(dt);
+        if (after_frame) after_frame();
+    }
+    // One last look so that the record ends where the run does.
+    session.before_frame();
+    session.record().finish();
+    world.service<rt::UiService>().clear_stick_override();
+}
+
+int run_autoplay_headless(const Options& options) {
+    auto world = start_game_or_report(options);
+    if (!world) return 1;
+    track_customers(*world);
+    AutoplaySession session(*world);
+    auto& store = world->service<rt::SettingsStore>();
+    const auto wall_start = std::chrono::steady_clock::now();
+    int next_minute = 1;
+    autoplay_for(*world, session, options.seconds, options.fps, [&] {
+        const double t = world->time().scene_time();
+        if (t + 1e-9 >= next_minute * 60.0) {
+            const auto& rec = session.record();
+            const auto& s = rec.samples();
+            std::cerr << "autoplay " << clock(next_minute * 60.0) << "  balance " << store.get_int("Money")
+                      << "  desk " << (s.empty() ? 0 : s.back().desk_payments * 100) << "  purchases "
+                      << rec.purchases().size() << "/" << rec.zones_total() << "  inside "
+                      << (s.empty() ? 0 : s.back().inside) << "/" << (s.empty() ? 0 : s.back().capacity)
+                      << "  " << session.goal().what << "\n";
+            ++next_minute;
+        }
+    });
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+
+    RunInfo info;
+    info.seed = options.seed;
+    info.seconds = options.seconds;
+    info.fps = options.fps;
+    info.store = options.store_path.empty() ? "a fresh store" : "store " + options.store_path;
+    std::cout << summary_text(session.record(), info) << std::flush;
+    int status = 0;
+    if (!options.report_dir.empty()) {
+        const std::string error = write_report(options.report_dir, session.record(), info);
+        if (!error.empty()) {
+            std::cerr << "gymfloor: " << error << "\n";
+            status = 1;
+        } else {
+            std::cerr << "autoplay: report written to " << options.report_dir << "\n";
+        }
+    }
+    std::cerr << "autoplay: " << options.seconds << " s of game in " << wall << " s of wall time ("
+              << (wall > 0 ? options.seconds / wall : 0) << "x) at " << options.fps << " fps; "
+              << session.taps() << " taps, " << session.missed_taps() << " hit nothing\n";
+    if (world->log().error_count() != 0) status = 1;
+    return status;
+}
+
+}  // namespace gymfloor

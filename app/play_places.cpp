@@ -1,0 +1,124 @@
+#include "app/play_places.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "customers/tutorial_zone.hpp"
+#include "frame/contract.hpp"
+#include "player/buy_controller.hpp"
+#include "player/player_controller.hpp"
+#include "runtime/physics/collider.hpp"
+#include "runtime/ui/rect_transform.hpp"
+#include "stations/station_families.hpp"
+
+namespace gymfloor {
+
+using nlohmann::json;
+namespace contract = QelTemplate::contract;
+
+namespace {
+
+json num(double v) {
+    const double r = std::round(v * 1000.0) / 1000.0;
+    return r == 0 ? json(0.0) : json(r);
+}
+
+// The floor rectangle of a volume; its position alone when it has no enabled collider.
+json box_of(const rt::Object& o) {
+    bool any = false;
+    glm::vec4 box(0);
+    for (auto* c : o.get_components<rt::Collider>()) {
+        if (!c->enabled()) continue;
+        const glm::vec4 b = c->world_bounds_xz();
+        box = any ? glm::vec4(std::min(box.x, b.x), std::min(box.y, b.y), std::max(box.z, b.z),
+                              std::max(box.w, b.w))
+                  : b;
+        any = true;
+    }
+    if (!any) {
+        const glm::vec3 p = o.position();
+        box = glm::vec4(p.x, p.z, p.x, p.z);
+    }
+    return json::array({num(box.x), num(box.y), num(box.z), num(box.w)});
+}
+
+json place(const rt::Object* o) {
+    if (!o || !o->active_in_hierarchy()) return nullptr;
+    const glm::vec3 p = o->position();
+    return {{"pos", json::array({num(p.x), num(p.z)})}, {"box", box_of(*o)}};
+}
+
+json button_at(rt::Object* o) {
+    if (!o || !o->active_in_hierarchy()) return nullptr;
+    const glm::vec2 c = rt::bounds_of(rt::world_corners_of(*o)).center();
+    return json::array({num(c.x), num(c.y)});
+}
+
+}  // namespace
+
+void PlacesView::find_all() {
+    scene_loads_ = world_.scene_load_count();
+    zones_.clear();
+    for (auto* z : world_.find_components<buyController>(true)) zones_.emplace_back(&z->object());
+    tutorial_zones_.clear();
+    for (auto* t : world_.find_components<tutorial1>(true)) tutorial_zones_.emplace_back(&t->object());
+    std::sort(tutorial_zones_.begin(), tutorial_zones_.end(),
+              [](const auto& a, const auto& b) { return a->name < b->name; });
+    turnstile_ = world_.find("Turnstile");
+    drink_ = world_.find(contract::volumes::Drink);
+    desk_ = world_.find(contract::volumes::Kasa);
+    start_button_ = world_.find("StartButton");
+    avatar_ = world_.find_with_tag(contract::tags::Player);
+    help_.clear();
+    for (const auto& family : kStationFamilies)
+        for (int k = 0; k < family.size; ++k)
+            for (rt::Object* o : world_.find_all(family.help_name(k), true))
+                help_.push_back({std::string(family.key), k, o});
+}
+
+json PlacesView::look() {
+    if (scene_loads_ != world_.scene_load_count()) find_all();
+    json out;
+    json zones = json::array();
+    for (auto& ref : zones_) {
+        rt::Object* o = ref.get();
+        const auto* z = o ? o->get_component<buyController>() : nullptr;
+        if (!z) continue;
+        const glm::vec3 p = o->position();
+        zones.push_back({{"name", o->name},
+                         {"active", o->active_in_hierarchy()},
+                         {"price", z->price},
+                         {"selling", z->teksefer},
+                         {"pos", json::array({num(p.x), num(p.z)})},
+                         {"box", box_of(*o)}});
+    }
+    out["zones"] = zones;
+    json hints = json::array();
+    for (auto& ref : tutorial_zones_) {
+        json p = place(ref.get());
+        if (p.is_null()) continue;
+        p["name"] = ref->name;
+        hints.push_back(p);
+    }
+    out["tutorial_zones"] = hints;
+    out["turnstile"] = place(turnstile_.get());
+    out["drink"] = place(drink_.get());
+    out["desk"] = place(desk_.get());
+    json help = json::array();
+    for (auto& h : help_) {
+        json p = place(h.zone.get());
+        if (p.is_null()) continue;
+        p["family"] = h.family;
+        p["k"] = h.k;
+        help.push_back(p);
+    }
+    out["help_zones"] = help;
+    rt::Object* help_button = nullptr;
+    if (rt::Object* avatar = avatar_.get())
+        if (auto* pc = avatar->get_component<PlayerController>()) help_button = pc->HadiHadiButton.get();
+    out["help_button_at"] = button_at(help_button);
+    out["start_button_at"] = button_at(start_button_.get());
+    return out;
+}
+
+}  // namespace gymfloor

@@ -1,0 +1,62 @@
+// The first minutes as a new player meets them: a fresh store, the title screen tapped where the start
+// button is drawn, the avatar walked with the stick, and what standing still then buys.
+#include "tests/player/gym_fixture.hpp"
+
+namespace player_tests {
+namespace {
+
+class FirstMinutes : public GymTest {
+  protected:
+    void SetUp() override { hint_seen = false; }
+    int lockers_shown() {
+        int n = 0;
+        const auto s = state();
+        for (const auto& l : s["lockers"]) n += l.get<bool>() ? 1 : 0;
+        return n;
+    }
+};
+
+// StartButton sits 360 canvas units above the bottom edge, centred: (540, 1560) on the 1080 x 1920 canvas.
+constexpr const char* kTapStart = "tap 540 1560";
+
+TEST_F(FirstMinutes, TapStartWalkIntoTheFirstLockerZoneAndStandBuysOneLocker) {
+    for (const char* fps : {"fps 60", "fps 50"}) {
+        SCOPED_TRACE(fps);
+        start();
+        cmd(fps);
+        cmd("run 0.5");
+        ASSERT_EQ(state()["panels"]["tutorial"]["active"], true) << "a fresh install shows the hint";
+        cmd(kTapStart);
+        cmd("run 1");
+        auto s = state();
+        ASSERT_EQ(s["panels"]["game"]["active"], true) << "the first tap starts";
+        EXPECT_EQ(s["panels"]["main"]["active"], false);
+        EXPECT_EQ(store().get_int("tutorial-sample"), 1) << "and closes the hint";
+
+        ASSERT_EQ(cmd("walk BuyDolap 20"), "ok");
+        cmd("stick 0 0");
+        cmd("run 5");
+        EXPECT_EQ(store().get_int("AlinanDolapSayisi"), 1);
+        EXPECT_EQ(lockers_shown(), 1);
+        EXPECT_EQ(money(), 800 - 150);
+        stop();
+    }
+}
+
+// Walking on along the wall past the first locker: each further zone is bought only when walked into.
+TEST_F(FirstMinutes, WalkingThroughTheLockerZonesBuysOneLockerPerZoneEntered) {
+    start({{"tutorial", 1}, {"Money", 5000}});
+    cmd(kTapStart);
+    cmd("run 1");
+    for (int bought = 1; bought <= 3; ++bought) {
+        SCOPED_TRACE(bought);
+        ASSERT_EQ(cmd("walk BuyDolap 20"), "ok");
+        cmd("stick 0 0");
+        cmd("run 3");
+        EXPECT_EQ(store().get_int("AlinanDolapSayisi"), bought);
+        EXPECT_EQ(lockers_shown(), bought);
+    }
+}
+
+}  // namespace
+}  // namespace player_tests
