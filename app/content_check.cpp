@@ -115,6 +115,14 @@ void BreachList::at(const ContentView& view, const rt::Object& o, const std::str
 }
 
 std::vector<ContentBreach> find_content_breaches(rt::World& world, const ContentCheckOptions& options) {
+    // The stand-ins live only as long as this check (and everything it built, declared after this), so
+    // that one check's unknown types do not become known to the next load in the same process.
+    struct StandIns {
+        std::vector<std::string> names;
+        ~StandIns() {
+            for (auto& n : names) rt::registry().remove(n);
+        }
+    } stand_ins;
     std::vector<ContentBreach> found;
     BreachList breaches(found);
     rt::Resources& res = world.resources();
@@ -173,6 +181,7 @@ std::vector<ContentBreach> find_content_breaches(rt::World& world, const Content
         if (!options.allow_pending)
             breaches.add("", "", "the component type '" + type + "' is not registered");
         auto builder = rt::registry().add<PendingComponent>(type);
+        stand_ins.names.push_back(type);
         for (auto& f : fields)
             if (f != "enabled" && f != "comment")
                 builder.field_fn(f.c_str(), [](PendingComponent&, const json&, rt::LoadContext&) {});
