@@ -1,5 +1,7 @@
 #include "app/content_check_rules.hpp"
 
+#include "app/content_check_rules_journey.hpp"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -279,6 +281,7 @@ class SceneRules {
                 if (auto* arr = named(f.station_name(k), label + "'s arrival volume")) {
                     if (auto fp = volume(*arr, "arrival volume \"" + arr->name + "\"")) {
                         arrivals_.push_back({arr, *fp});
+                        if (spot) spot_arrivals_.push_back({spot, arr});
                         if (spot && !fp->contains(floor_point(*spot), 0.1f))
                             fail(*arr, "waiting spot of " + label + " lies outside its arrival volume \"" +
                                            arr->name + "\"");
@@ -664,8 +667,40 @@ class SceneRules {
                 if (!nav.is_reachable(d->position(), e->position()))
                     fail(*d, "the exit point is not reachable from \"" + d->name + "\"");
         }
+        journey_paths(nav, geometry);
         nav.rebuild_from(rt::NavGeometry{});
         return true;
+    }
+
+    // Where customers walk: checked on the surface as built, then with the cash desk made solid.
+    void journey_paths(rt::NavService& nav, const rt::NavGeometry& geometry) {
+        JourneyPlaces places;
+        for (auto* t : with_type("TurnikeTransform"))
+            if (t->child_count()) places.turnstile_head = t->child(0);
+        for (auto* e : with_type("ExitReach")) places.exit = e;
+        for (auto& [spot, arrival] : spot_arrivals_) places.spots.push_back({spot, arrival});
+        for (auto& [arrival, box] : arrivals_) places.arrivals.emplace_back(arrival, box);
+        for (auto* d : with_type("DrinkTargets"))
+            for (std::size_t i = 0; i < d->child_count(); ++i) places.drink_places.push_back(d->child(i));
+        for (auto* r : with_type("SoyunmaOdasiTransform"))
+            for (std::size_t i = 0; i < r->child_count(); ++i) places.room_places.push_back(r->child(i));
+        rt::Object* desk = nullptr;
+        for (auto* k : by_name_["Kasa"])
+            if (auto box = v_.trigger_box(*k)) {
+                desk = k;
+                places.cash_desk = k;
+                places.cash_desk_box = *box;
+            }
+        const JourneyFail report = [this](const rt::Object& o, const std::string& m) { fail(o, m); };
+        check_journey_paths(*nav.surface(), places, report);
+        if (!desk) return;
+        const ComponentView* box = v_.component(*desk, "BoxCollider");
+        if (!box) return;
+        rt::NavGeometry blocked = geometry;
+        blocked.add_obstacle_box(desk->local_to_world(), vec3_of(box->fields, "center", {}),
+                                 vec3_of(box->fields, "size", glm::vec3(1)));
+        nav.rebuild_from(blocked);
+        if (nav.has_surface()) check_no_route_skips_the_desk(*nav.surface(), places, report);
     }
 #else
     bool reachability_on_surface() {
@@ -748,6 +783,7 @@ class SceneRules {
     rt::Object* tutorial_bench_ = nullptr;
     Objects destinations_;
     std::vector<std::pair<rt::Object*, Footprint>> arrivals_, helps_;
+    std::vector<std::pair<rt::Object*, rt::Object*>> spot_arrivals_;  // waiting spot, its arrival volume
 };
 
 }  // namespace

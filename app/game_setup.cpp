@@ -11,6 +11,7 @@
 #include "player/player_registration.hpp"
 #include "runtime/anim/anim_registration.hpp"
 #include "runtime/audio/audio_registration.hpp"
+#include "runtime/content/build_cache.hpp"
 #include "runtime/content/resources.hpp"
 #include "runtime/fx/fx_registration.hpp"
 #include "runtime/nav/nav_registration.hpp"
@@ -107,6 +108,8 @@ int run_game(const Options& options) {
         auto world = make_world(options);
         return check_content(*world, std::cout);
     }
+    // The navigation surface and the sounds are read back from the user's cache folder at later starts.
+    rt::build_cache::set_folder(rt::build_cache::default_folder());
     if (options.autoplay && !options.headless && !display_present()) {
         Options headless = options;
         headless.headless = true;

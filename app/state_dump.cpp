@@ -351,7 +351,7 @@ json state_json(rt::World& world) {
     out["customers"] = customers;
 
     auto* tutorial = TutorialManager::instance.get();
-    out["tutorial"] = {{"present", tutorial != nullptr}, {"level", tutorial ? tutorial->tutorialLevel : 0}};
+    out["tutorial"] = {{"present", tutorial != nullptr}, {"level", TutorialManager::level(world)}};
     json doors = json::object();
     for (auto* d : world.find_components<DoorController>(true))
         doors[d->object().name] = {{"open", d->isOpen}};

@@ -13,6 +13,7 @@
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
 #include "frame/contract.hpp"
+#include "runtime/content/build_cache.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "stations/station_families.hpp"
 
@@ -82,26 +83,38 @@ void BM_FullGymHeadless60fps(benchmark::State& state) {
 }
 BENCHMARK(BM_FullGymHeadless60fps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// From nothing to the gym scene loaded on a full store: what a test or a balancing run waits for.
+// From nothing to the gym scene loaded on a full store and through its first frame: what a test or a
+// balancing run waits for. As at a fresh start: the cache in memory is empty and the cache folder holds what
+// an earlier start left (the first run, with an empty folder, is reported on its own).
 void BM_HeadlessSceneReady(benchmark::State& state) {
     const std::string store = full_gym_store("gymfloor-bench-ready.db");
+    const auto cache = std::filesystem::temp_directory_path() / "gymfloor-bench-ready-cache";
+    std::filesystem::remove_all(cache);
+    rt::build_cache::set_folder(cache);
     gymfloor::Options options;
     options.headless = true;
     options.store_path = store;
-    double total_ms = 0;
+    double total_ms = 0, cold_ms = -1;
     for (auto _ : state) {
+        rt::build_cache::clear_memory();
         const auto start = std::chrono::steady_clock::now();
         std::string error;
         auto world = gymfloor::start_game(options, error);
         if (!world) return state.SkipWithError(("the gym did not start: " + error).c_str());
         world->step_frame(1.0 / 60);
-        total_ms +=
+        const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (cold_ms < 0)
+            cold_ms = ms;
+        else
+            total_ms += ms;
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["ready_ms"] = total_ms / static_cast<double>(state.iterations());
+    rt::build_cache::set_folder({});
+    state.counters["cold_cache_ready_ms"] = cold_ms;
+    state.counters["ready_ms"] = total_ms / static_cast<double>(state.iterations() - 1);
     state.counters["goal_ms_at_most"] = 30;
 }
 BENCHMARK(BM_HeadlessSceneReady)->Unit(benchmark::kMillisecond)->Iterations(10);

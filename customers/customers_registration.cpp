@@ -108,7 +108,8 @@ void register_customers_types(rt::Registry& reg) {
         .field("Tutorial5", &TutorialManager::Tutorial5)
         .field("teksefer", &TutorialManager::teksefer)
         .field("teksefer2", &TutorialManager::teksefer2)
-        .field("tutorialLevel", &TutorialManager::tutorialLevel);
+        .field("tutorialLevel", &TutorialManager::tutorialLevel)
+        .field("firstRunOnly", &TutorialManager::firstRunOnly);
     reg.add<tutorial1>("tutorial1")
         .field("tutorial2", &tutorial1::tutorial2)
         .field("tutorial3", &tutorial1::tutorial3)

@@ -7,4 +7,6 @@
 class kapatici : public rt::Component {
   public:
     rt::Ref<rt::Object> helpcustomer;
+
+    void on_enable() override;
 };

@@ -5,4 +5,5 @@
 
 class Tutorial2 : public rt::Component {
   public:
+    void on_trigger_enter(rt::Collider& other) override;
 };

@@ -1,3 +1,112 @@
 #include "customers/tutorial_manager.hpp"
 
+#include "customers/turnike_controller.hpp"
+#include "frame/contract.hpp"
+#include "frame/singleton.hpp"
+#include "player/buy_controller.hpp"
+#include "player/buy_gym_alet_controller.hpp"
+#include "player/gym_aletleri.hpp"
+#include "player/money.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "stations/station_families.hpp"
+
+namespace keys = QelTemplate::contract::keys;
+
 rt::Ref<TutorialManager> TutorialManager::instance;
+
+namespace {
+
+// Keeps the counter of a manager that has gone, for the scene it belonged to.
+struct LeftoverTutorialLevel : rt::Service {
+    explicit LeftoverTutorialLevel(rt::World&) {}
+    int level = 0;
+};
+
+constexpr int create_customer_level = 3;
+constexpr int open_gym_level = 5;
+
+const StationFamily& bench_family() {
+    for (const StationFamily& f : kStationFamilies)
+        if (f.model_prefix == "BencPressGirl") return f;
+    return kStationFamilies[2];
+}
+
+int price_of(const rt::Ref<rt::Object>& zone) {
+    const auto* buy = zone ? zone->get_component<buyController>() : nullptr;
+    return buy ? buy->price : 0;
+}
+
+}  // namespace
+
+void TutorialManager::awake() {
+    QelTemplate::register_scene_singleton(*this);
+}
+
+void TutorialManager::start() {
+    if (world().service<rt::SettingsStore>().get_int(keys::tutorial) != 1) return;
+    for (auto& o : firstRunOnly)
+        if (o) world().destroy(*o);
+    world().destroy(object());
+}
+
+void TutorialManager::on_destroy() {
+    // `instance` already reads as null here: this manager's object is being destroyed.
+    if (!instance || instance.get() == this) world().service<LeftoverTutorialLevel>().level = tutorialLevel;
+}
+
+int TutorialManager::level(rt::World& world) {
+    if (auto* manager = instance.get()) return manager->tutorialLevel;
+    return world.service<LeftoverTutorialLevel>().level;
+}
+
+void TutorialManager::advance(rt::World& world) {
+    if (auto* manager = instance.get())
+        ++manager->tutorialLevel;
+    else
+        ++world.service<LeftoverTutorialLevel>().level;
+}
+
+bool TutorialManager::tutorial_needs_bought() const {
+    const auto& store = world().service<rt::SettingsStore>();
+    return store.get_int(keys::AlinanDolapSayisi) >= 1 && store.get_int(bench_family().count_key) >= 1;
+}
+
+void TutorialManager::cover_tutorial_needs() {
+    auto& store = world().service<rt::SettingsStore>();
+    if (store.get_int(keys::tutorial) != 0) return;
+    const GymAletleri* gym = GymAletleri::instance.get();
+    const BuyGymAletController* zones = BuyGymAletController::instance.get();
+    if (!gym || !zones) return;
+    int missing = 0;
+    if (store.get_int(keys::AlinanDolapSayisi) < 1 && !gym->BUYdolaplar.empty())
+        missing += price_of(gym->BUYdolaplar[0]);
+    const auto& bench_zones = zones->BUYbenchpressler;
+    if (store.get_int(bench_family().count_key) < 1 && !bench_zones.empty())
+        missing += price_of(bench_zones[0]);
+    const int money = store.get_int(keys::Money);
+    if (money < missing) add_money(world(), missing - money);
+}
+
+// The counter only grows, but a zone and a finished training can move it by two in one frame, and the
+// first zone lies on the locker zone, so a player may pass it again: each reaction fires from its level on,
+// once, rather than only on the exact value.
+void TutorialManager::update() {
+    cover_tutorial_needs();
+    if (tutorialLevel >= open_gym_level) {
+        if (Tutorial5) Tutorial5->set_active(true);
+        if (!teksefer2) {
+            teksefer2 = true;
+            world().service<rt::SettingsStore>().set_int(keys::tutorial, 1);
+            if (auto* turnstile = TurnikeController::instance.get())
+                turnstile->start_routine(QelTemplate::contract::methods::MusteriCreate);
+        }
+    } else if (tutorialLevel >= create_customer_level) {
+        // The one tutorial customer waits until it can be admitted and has its bench press: created
+        // earlier, it would stand at the turnstile or dress with nowhere to go.
+        if (!teksefer && tutorial_needs_bought()) {
+            teksefer = true;
+            if (auto* turnstile = TurnikeController::instance.get()) turnstile->CreateCustomer();
+        }
+    }
+}

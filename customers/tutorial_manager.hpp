@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
+
+namespace rt {
+class World;
+}
 
 class TutorialManager : public rt::Component {
   public:
@@ -18,6 +23,27 @@ class TutorialManager : public rt::Component {
     bool teksefer = false;
     bool teksefer2 = false;
     std::int32_t tutorialLevel = 0;  // the step counter
+    // First-run content that does not sit under the manager (the first zone and its hint, the overlay):
+    // removed with the manager when a later run starts, so none of it shows or reacts.
+    std::vector<rt::Ref<rt::Object>> firstRunOnly;
 
     static rt::Ref<TutorialManager> instance;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void on_destroy() override;
+
+    // The step counter, which zones and finished trainings advance. It stays readable and writable after
+    // the manager has been removed (every later run removes it before its first frame); only the
+    // manager's reactions stop then.
+    static int level(rt::World& world);
+    static void advance(rt::World& world);
+
+  private:
+    // Whether the tutorial customer can be admitted and has a bench press to go to.
+    bool tutorial_needs_bought() const;
+    // Tops the balance up to what the missing locker and bench press cost, so that money spent elsewhere
+    // cannot lock a new player out of the tutorial.
+    void cover_tutorial_needs();
 };

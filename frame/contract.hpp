@@ -53,6 +53,18 @@ inline constexpr std::string_view Money = "prefabs/Money";
 inline constexpr std::string_view MiniMoney = "prefabs/MiniMoney";
 }  // namespace resources
 
+// Names of the SoundManager's entries that game code plays (PlaySound).
+namespace sounds {
+inline constexpr std::string_view click = "click";        // a button pressed
+inline constexpr std::string_view purchase = "purchase";  // a purchase paid
+inline constexpr std::string_view pop = "pop";            // a bought item appears
+inline constexpr std::string_view fail = "fail";          // a zone entered without the money for it
+inline constexpr std::string_view coin = "coin";          // money collected or earned
+inline constexpr std::string_view drink = "drink";        // a drink served
+inline constexpr std::string_view cheer = "cheer";        // a stuck trainee helped on
+inline constexpr std::string_view door = "door";
+}  // namespace sounds
+
 // Animation parameters.
 namespace anim {
 // player (bools)
@@ -85,6 +97,8 @@ inline constexpr std::string_view Barmen = "Barmen";
 inline constexpr std::string_view Salon = "Salon";
 inline constexpr std::string_view Buyurcu = "Buyurcu";
 inline constexpr std::string_view tutorial = "tutorial";
+// Payments waiting on the cash desk, so that earned money outlives a restart or a kill.
+inline constexpr std::string_view BirikenPara = "BirikenPara";
 // per-family purchase counts: in the station family table
 }  // namespace keys
 

@@ -2,6 +2,7 @@
 
 #include "frame/blink_text.hpp"
 #include "frame/camera_manager.hpp"
+#include "frame/click_sounds.hpp"
 #include "frame/data_manager.hpp"
 #include "frame/delay_handler.hpp"
 #include "frame/delay_manager.hpp"
@@ -135,6 +136,7 @@ void register_frame_types(rt::Registry& reg) {
 
     reg.add<CameraManager>("CameraManager");
     reg.add<BlinkText>("BlinkText").field("fadeOut", &BlinkText::fadeOut);
+    reg.add<ClickSounds>("ClickSounds").field("sound", &ClickSounds::sound);
     // An invisible press area: a graphic's fields, drawn by nobody.
     reg.add<NonDrawingGraphic>("NonDrawingGraphic").inherit("Graphic");
     reg.enumeration<DeviceInfo>("DeviceInfo", {{"custom", DeviceInfo::custom},

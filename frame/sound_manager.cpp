@@ -40,6 +40,10 @@ void SoundManager::Play(const std::string& name) {
         }
 }
 
+void PlaySound(std::string_view name) {
+    if (SoundManager* manager = SoundManager::instance.get()) manager->Play(std::string(name));
+}
+
 void SoundManager::AllSound(bool mute) {
     for (Sound& sound : sounds)
         if (sound.source) sound.source->volume = mute ? 0.0f : sound.volume;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/component.hpp"
@@ -38,5 +39,9 @@ class SoundManager : public rt::Component {
     // Every source at volume 0, or at its entry's own volume.
     void AllSound(bool mute);
 };
+
+// The one way game code plays a sound: by name through the registered manager, so it is muted with it.
+// Nothing happens when no manager is registered or no entry has the name.
+void PlaySound(std::string_view name);
 
 }  // namespace QelTemplate

@@ -1,9 +1,13 @@
 #include "player/biriken_para_script.hpp"
 
+#include <algorithm>
+
 #include "frame/contract.hpp"
 #include "frame/singleton.hpp"
+#include "frame/sound_manager.hpp"
 #include "player/money.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/store/settings_store.hpp"
 
 rt::Ref<birikenParaScript> birikenParaScript::instance;
 
@@ -15,13 +19,32 @@ constexpr float bill_scale = 1.0f;
 constexpr double retry_seconds = 1.0;
 }  // namespace
 
+namespace keys = QelTemplate::contract::keys;
+
 void birikenParaScript::awake() {
     QelTemplate::register_scene_singleton(*this);
+    // Payments left on the desk when the game last closed are still there.
+    const int stored = world().service<rt::SettingsStore>().get_int(keys::BirikenPara);
+    if (stored > 0) parasayisi = stored;
+    show_stacks();
+}
+
+void birikenParaScript::show_stacks() {
+    if (parasayisi < 1) return;
+    const int shown = std::min(parasayisi, shown_stacks);
+    for (int k = 0; k < static_cast<int>(paralar.size()); ++k)
+        if (paralar[k]) paralar[k]->set_active(k < shown);
 }
 
 void birikenParaScript::paraEkle() {
     const int waiting_before = parasayisi;
     parasayisi = saturating_add(waiting_before, 1);
+    try {
+        world().service<rt::SettingsStore>().set_int(keys::BirikenPara, parasayisi);
+    } catch (const rt::StoreError& e) {
+        // The payment stays on the desk for this session; the next change of the pile saves it along.
+        world().log().warning(std::string("the cash desk could not be saved: ") + e.what());
+    }
     // From the sixth payment on, all five stacks are already shown.
     if (waiting_before >= shown_stacks) return;
     for (int k = 0; k < static_cast<int>(paralar.size()); ++k)
@@ -33,10 +56,12 @@ void birikenParaScript::paralariTopla() {
     // step, so the next try waits a moment instead of stalling each step on a locked file.
     const double now = world().time().scene_time();
     if (now < retry_at_) return;
-    if (!add_money(world(), std::int64_t{parasayisi} * payment, {}, "the collected money")) {
+    if (!add_money(world(), std::int64_t{parasayisi} * payment, {{keys::BirikenPara, 0}},
+                   "the collected money")) {
         retry_at_ = now + retry_seconds;
         return;
     }
+    if (parasayisi > 0) QelTemplate::PlaySound(QelTemplate::contract::sounds::coin);
     parasayisi = 0;
     for (auto& stack : paralar)
         if (stack) stack->set_active(false);

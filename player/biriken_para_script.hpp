@@ -26,6 +26,7 @@ class birikenParaScript : public rt::Component {
     void paralariTopla();
 
   private:
+    void show_stacks();
     rt::Routine bill_burst();
     double retry_at_ = 0;  // game time before which a refused collection is not tried again
 };

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "frame/contract.hpp"
+#include "frame/sound_manager.hpp"
 #include "player/gym_aletleri.hpp"
 #include "player/money.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/collider.hpp"
 #include "runtime/store/settings_store.hpp"
+#include "runtime/tween/tween_service.hpp"
 #include "runtime/ui/text.hpp"
 #include "stations/station_families.hpp"
 
@@ -18,28 +20,96 @@ constexpr int countdown_step = 6;
 constexpr double countdown_seconds = 0.025;
 constexpr double completion_delay = 0.1;
 constexpr double stream_seconds = 0.15;
+constexpr double refuse_seconds = 0.4;
+constexpr float shake_reach = 0.12f;
+constexpr rt::Color refused_color{0.9f, 0.12f, 0.1f, 1.0f};
 constexpr float bundle_scale = 0.4f;
 }  // namespace
 
 void buyController::start() {
     text = object().child(0);
+    if (text)
+        if (auto* label = text->get_component<rt::Text3D>())
+            labelRest_ = LabelRest{text->local_position(), label->color};
+    if (rt::Object* item = object().find("ItemLabel"))
+        if (auto* label = item->get_component<rt::Text3D>())
+            label->text = std::string(item_word(object().name));
+    show_price();
+}
+
+// Too little money: nothing is bought or taken, but the zone says so with a red flash and a shake of its
+// label. A refusal during an earlier one starts again from the label's resting place and colour.
+void buyController::refuse() {
+    QelTemplate::PlaySound(contract::sounds::fail);
+    if (!text || !labelRest_) return;
+    auto* label = text->get_component<rt::Text3D>();
+    if (!label) return;
+    auto& tweens = world().service<rt::TweenService>();
+    tweens.kill_all(*text);
+    tweens.kill_all(*label);
+    const LabelRest rest = *labelRest_;
+    text->set_local_position(rest.position);
+    label->color = refused_color;
+    rt::Ref<rt::Text3D> ref(label);
+    tweens
+        .to(
+            label, [ref] { return ref ? ref->color : rt::Color{}; },
+            [ref](rt::Color c) {
+                if (ref) ref->color = c;
+            },
+            rest.color, refuse_seconds)
+        .on_complete([ref, rest] {
+            if (ref) ref->color = rest.color;  // exactly, not as near as the blend came
+        });
+    const float x = rest.position.x;
+    tweens.sequence(text.get())
+        .append(tweens.move_local_axis(*text, rt::Axis::X, x + shake_reach, refuse_seconds * 0.125))
+        .append(tweens.move_local_axis(*text, rt::Axis::X, x - shake_reach, refuse_seconds * 0.25))
+        .append(tweens.move_local_axis(*text, rt::Axis::X, x + shake_reach * 0.5f, refuse_seconds * 0.25))
+        .append(tweens.move_local_axis(*text, rt::Axis::X, x, refuse_seconds * 0.125));
+}
+
+std::string_view buyController::item_word(std::string_view zone_name) {
+    struct Word {
+        std::string_view zone, word;
+    };
+    static constexpr Word words[] = {
+        {contract::zones::BuyDolap, "LOCKER"},      {contract::zones::BuyKosuBandi, "TREADMILL"},
+        {contract::zones::BencPress, "BENCH"},      {contract::zones::Bisiklet, "BIKE"},
+        {contract::zones::BuyDumbell, "DUMBBELLS"}, {contract::zones::BuyBarmen, "BARTENDER"},
+        {contract::zones::BuySalon, "HALL 2"},      {contract::zones::BuyBuyurcu, "GREETER"}};
+    for (const Word& w : words)
+        if (w.zone == zone_name) return w.word;
+    return {};
+}
+
+bool buyController::hall_locked() const {
+    return needsHall && !teksefer && world().service<rt::SettingsStore>().get_int(contract::keys::Salon) != 1;
+}
+
+void buyController::update() {
+    if (!needsHall || hallShown_ || hall_locked()) return;
+    hallShown_ = true;
     show_price();
 }
 
 void buyController::show_price() {
     if (!text) return;
-    if (auto* label = text->get_component<rt::Text3D>()) label->text = std::to_string(price);
+    if (auto* label = text->get_component<rt::Text3D>())
+        label->text = hall_locked() ? std::string(locked_label) : std::to_string(price);
 }
 
 void buyController::on_trigger_enter(rt::Collider& other) {
     if (!other.object().compare_tag(contract::tags::Player)) return;
     auto& store = world().service<rt::SettingsStore>();
-    if (store.get_int(contract::keys::Money) < price || teksefer) return;
+    if (teksefer) return;
+    if (store.get_int(contract::keys::Money) < price) return refuse();
     // The price and what it bought are one write, so no moment of the store holds one without the other.
     // A purchase cut short by closing the game is still restored; one the store refused never started,
     // and the next entry tries again.
     if (!add_money(world(), -static_cast<std::int64_t>(price), purchase_record(), "the purchase")) return;
     teksefer = true;
+    QelTemplate::PlaySound(contract::sounds::purchase);
     start_routine(countdown());
     start_routine(money_stream());
     // The hall shows the greeter's zone once its purchase is saved.
@@ -87,6 +157,7 @@ rt::Routine buyController::money_stream() {
 }
 
 void buyController::Geciktir() {
+    QelTemplate::PlaySound(contract::sounds::pop);
     if (SellingItem) SellingItem->set_active(true);
     if (NextLock) NextLock->set_active(true);
     object().set_active(false);

@@ -25,6 +25,10 @@ int saturating_add(int a, std::int64_t b) {
     return static_cast<int>(std::clamp(a + std::clamp(b, 2 * lo, 2 * hi), lo, hi));
 }
 
+void write_together(rt::World& world, const std::vector<rt::StoreEntry>& entries) {
+    world.service<rt::SettingsStore>().set_ints(entries);
+}
+
 std::optional<int> add_money(rt::World& world, std::int64_t amount, const std::vector<rt::StoreEntry>& also,
                              std::string_view what) {
     auto& store = world.service<rt::SettingsStore>();

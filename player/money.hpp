@@ -27,6 +27,9 @@ std::optional<int> add_money(rt::World& world, std::int64_t amount,
                              const std::vector<rt::StoreEntry>& also = {},
                              std::string_view what = "the money");
 
+// Writes keys that belong together in one store transaction: all of them are saved or none is.
+void write_together(rt::World& world, const std::vector<rt::StoreEntry>& entries);
+
 // Instances `prefab` at `from`'s position and rotation, moves it to `to` over 0.5 s (the default ease) and
 // destroys it on arrival, while it scales to `scale` on every axis over the same time.
 void fly_money(rt::World& world, std::string_view prefab, const rt::Object& from, glm::vec3 to, float scale);

@@ -2,6 +2,7 @@
 
 #include "frame/contract.hpp"
 #include "frame/require.hpp"
+#include "frame/singleton.hpp"
 #include "player/biriken_para_script.hpp"
 #include "runtime/anim/animator.hpp"
 #include "runtime/core/world.hpp"
@@ -13,6 +14,12 @@ namespace contract = QelTemplate::contract;
 
 namespace {
 constexpr double turn_seconds = 0.1;
+}
+
+rt::Ref<PlayerController> PlayerController::instance;
+
+void PlayerController::awake() {
+    QelTemplate::register_scene_singleton(*this);
 }
 
 void PlayerController::start() {
@@ -29,7 +36,7 @@ glm::vec2 PlayerController::stick() const {
 
 void PlayerController::update() {
     if (!movement_step()) return;
-    // The automatic drink service runs here, with the drink bar.
+    automatic_drink_service();
 }
 
 bool PlayerController::movement_step() {
@@ -61,8 +68,9 @@ bool PlayerController::movement_step() {
 }
 
 void PlayerController::on_trigger_stay(rt::Collider& other) {
-    // The drink service at the drink spot runs here first, with the drink bar.
+    manual_drink_service(other);
     collect_at_desk(other);
+    offer_help(other);
 }
 
 void PlayerController::collect_at_desk(rt::Collider& volume) {
@@ -72,6 +80,3 @@ void PlayerController::collect_at_desk(rt::Collider& volume) {
     if (auto* here = volume.object().get_component<birikenParaScript>()) here->paralariTopla();
 }
 
-// Entry points that content and delayed calls name; the drink bar and the help zones fill them in.
-void PlayerController::DrinkSonrasiGezmeGecikme() {}
-void PlayerController::HadiHadi() {}

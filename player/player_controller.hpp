@@ -8,6 +8,7 @@
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
 #include "runtime/physics/collider.hpp"
+#include "runtime/routines/routine.hpp"
 
 namespace rt {
 class Animator;
@@ -29,12 +30,20 @@ class PlayerController : public rt::Component {
     std::int32_t drinkMoneySayaci = 0;      // bills sent in the current drink-bill burst
     std::int32_t hadiint = 0;               // 0 treadmill, 1 bike, 2 bench press, 3 dumbbells
 
+    static rt::Ref<PlayerController> instance;
+
+    void awake() override;
     void start() override;
     void update() override;
+    void on_trigger_enter(rt::Collider& other) override;
     void on_trigger_stay(rt::Collider& other) override;
+    void on_trigger_exit(rt::Collider& other) override;
 
     void DrinkSonrasiGezmeGecikme();
     void HadiHadi();
+
+    // Whether the shown help button belongs to a trainee other than `model` (the player helps there).
+    bool helping_elsewhere(const rt::Component& model) const;
 
   private:
     // The joystick's (H, V), snapped where the control snaps.
@@ -42,4 +51,15 @@ class PlayerController : public rt::Component {
     // Returns false on the one frame the avatar comes to rest: the rest of that frame's work is skipped.
     bool movement_step();
     void collect_at_desk(rt::Collider& volume);
+
+    // Service actions (player_service.cpp).
+    void automatic_drink_service();
+    void manual_drink_service(rt::Collider& volume);
+    // Raises the head drinker's bar; pays when this raise brought it to 1 and no drink is paid yet.
+    void serve_head(float amount, bool& guard);
+    void pay_drink(bool& guard, rt::Object& drinker);
+    rt::Routine drink_bill_burst();
+    void offer_help(rt::Collider& volume);
+    rt::Ref<rt::Object> served_;  // the drinker whose drink was paid, until its after-drink step
+
 };

@@ -1,5 +1,6 @@
 #include "player/player_registration.hpp"
 
+#include "player/balance_text.hpp"
 #include "player/biriken_para_script.hpp"
 #include "player/buy_controller.hpp"
 #include "player/buy_gym_alet_controller.hpp"
@@ -34,6 +35,7 @@ void register_player_types(rt::Registry& reg) {
         .field("NextLock", &buyController::NextLock)
         .field("MoneySpawn", &buyController::MoneySpawn)
         .field("teksefer", &buyController::teksefer)
+        .field("needsHall", &buyController::needsHall)
         .method("Geciktir", &buyController::Geciktir);
     reg.add<GymAletleri>("GymAletleri")
         .field("kosubantlari", &GymAletleri::kosubantlari)
@@ -54,6 +56,7 @@ void register_player_types(rt::Registry& reg) {
         .field("BUYbenchpressler", &BuyGymAletController::BUYbenchpressler)
         .field("BUYdumbeller", &BuyGymAletController::BUYdumbeller);
     reg.add<Manager>("Manager");
+    reg.add<BalanceText>("BalanceText");
     reg.add<birikenParaScript>("birikenParaScript")
         .field("paralar", &birikenParaScript::paralar)
         .field("parasayisi", &birikenParaScript::parasayisi)

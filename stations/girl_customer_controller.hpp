@@ -9,14 +9,17 @@
 
 namespace rt {
 class Animator;
-}
+class ProgressBar;
+}  // namespace rt
+
+class StationRecord;
 
 class GirlCustomerController : public rt::Component {
   public:
     enum class CustomerState : std::int32_t { Bicycle = 0, Run = 1, BenchPress = 2, Dumbell = 3 };
 
-    bool teksefer = false;
-    bool teksefer2 = false;
+    bool teksefer = false;   // the bar reached 1 and the release is pending
+    bool teksefer2 = false;  // the stuck check fired in this run
     rt::Ref<rt::Object> trainingslider;  // the object of the model's progress bar
     rt::Ref<rt::Animator> Anim;
     CustomerState customerState = CustomerState::Bicycle;  // the exercise, also its animation trigger
@@ -26,8 +29,23 @@ class GirlCustomerController : public rt::Component {
     rt::Ref<rt::Object> HadiHadiButon;                     // hidden by the release
 
     static rt::Ref<GirlCustomerController> instance;
+    static constexpr float rate = 0.07f;  // bar per second while not stuck
+
+    void awake() override;
+    void on_enable() override;
+    void start() override;
+    void update() override;
 
     void SetFalse();
     void AnimasyonuDevamEttir();
     void RandomSakatlikNo();
+
+    // The bar help presses push; null before the first frame.
+    rt::ProgressBar* bar() const;
+    // The occupancy record of the station this model stands for, found by the model's name.
+    StationRecord* station_record() const;
+
+  private:
+    void finish();
+    void check_stuck();
 };

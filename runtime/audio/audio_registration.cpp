@@ -13,9 +13,9 @@ void register_audio_types(Registry& reg) {
                       s.clip = j.get<std::string>();
                       if (s.clip.empty()) return;
                       if (!ctx.world()) ctx.fail_message("internal: clips need a world while loading");
-                      // Synthesised now, so a bad recipe stops the load instead of the first play.
+                      // Checked now, so a bad recipe stops the load instead of the first play.
                       try {
-                          ctx.world()->service<AudioService>().clip(s.clip);
+                          ctx.world()->service<AudioService>().check_clip(s.clip);
                       } catch (const ContentError& e) {
                           ctx.fail_message(std::string("cannot load the sound clip: ") + e.what());
                       }

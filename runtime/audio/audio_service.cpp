@@ -17,15 +17,25 @@ AudioService::AudioService(World& world) : world_(world), backend_(std::make_uni
 
 AudioService::~AudioService() = default;
 
+const Recipe& AudioService::recipe(std::string_view resource) {
+    if (auto it = recipes_.find(resource); it != recipes_.end()) return it->second;
+    Recipe parsed = parse_recipe(world_.resources().json(resource), Resources::label(resource));
+    return recipes_.emplace(std::string(resource), std::move(parsed)).first->second;
+}
+
+void AudioService::check_clip(std::string_view resource) {
+    if (!clips_.contains(resource)) recipe(resource);
+}
+
 ClipRef AudioService::clip(std::string_view resource) {
     if (auto it = clips_.find(resource); it != clips_.end()) return it->second;
-    const Recipe recipe = parse_recipe(world_.resources().json(resource), Resources::label(resource));
     auto made = std::make_shared<AudioClip>();
     made->resource = std::string(resource);
     made->sample_rate = sample_rate;
-    made->samples = synthesise(recipe, sample_rate);
+    made->samples = synthesise_cached(recipe(resource), sample_rate);
     ClipRef ref = std::move(made);
     clips_.emplace(std::string(resource), ref);
+    recipes_.erase(recipes_.find(resource));
     return ref;
 }
 

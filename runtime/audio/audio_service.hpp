@@ -13,6 +13,7 @@
 
 #include "runtime/audio/audio_backend.hpp"
 #include "runtime/audio/audio_clip.hpp"
+#include "runtime/audio/recipe.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/core/world.hpp"
 
@@ -42,6 +43,9 @@ class AudioService : public Service {
     // the recipe file and the JSON path of a bad value, or the missing file.
     ClipRef clip(std::string_view resource);
     std::size_t cached_clip_count() const { return clips_.size(); }
+    // Reads and checks the recipe (throwing as clip() does) without synthesising it: loading stays quick
+    // and a bad recipe still stops the load; the samples are made at the first play.
+    void check_clip(std::string_view resource);
 
     // --- backend (headless unless switched)
     AudioBackend& backend() { return *backend_; }
@@ -77,7 +81,10 @@ class AudioService : public Service {
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
+    const Recipe& recipe(std::string_view resource);
+
     std::map<std::string, ClipRef, std::less<>> clips_;
+    std::map<std::string, Recipe, std::less<>> recipes_;  // checked, not yet synthesised
     std::vector<Ref<AudioSource>> sources_;
     VoiceId next_voice_ = 1;
     std::deque<PlayedSound> played_;

@@ -24,7 +24,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(int sample_rate, std::string& reaso
     backend->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (backend->device_ == 0) {
         reason = std::string("no audio device: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The subsystem stays up: shutting it down joins SDL's device-watch thread, which can take 100 ms
+        // of the start-up, and an idle subsystem costs nothing until the process ends.
         return nullptr;
     }
     backend->mixer_.set_output_rate(have.freq);

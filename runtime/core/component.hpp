@@ -14,7 +14,7 @@ namespace rt {
 
 class Object;
 class World;
-class Collider;  // runtime/physics
+class Collider;   // runtime/physics
 struct TypeInfo;  // runtime/reflect
 struct EnabledList;  // world.hpp
 
@@ -22,7 +22,7 @@ struct EnabledList;  // world.hpp
 enum StepBits : std::uint8_t { kStepUpdate = 1, kStepLateUpdate = 2, kStepFixedUpdate = 4, kAllSteps = 7 };
 
 class Component : public Lifetime {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -70,7 +70,7 @@ public:
     const TypeInfo* type_info() const;
     void set_steps(std::uint8_t steps) { steps_ = steps; }
 
-private:
+  private:
     friend class Object;
     friend class World;
 

@@ -1,5 +1,7 @@
 #include "runtime/nav/nav_surface.hpp"
 
+#include "runtime/content/build_cache.hpp"
+
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -116,11 +119,101 @@ void cut_obstacles(BuildContext& ctx, const rcConfig& cfg, const NavGeometry& g,
 
 }  // namespace
 
+namespace {
+
+// What a built surface is made of: Detour's tile data and the numbers kept beside it.
+struct BuiltTile {
+    std::vector<unsigned char> data;
+    int polygon_count = 0;
+    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+};
+
+// Everything the build reads, and the code that builds: a change to either makes another key.
+std::uint64_t surface_key(const NavGeometry& g, const NavSettings& s) {
+    KeyHash h;
+    h.add(__FILE__ " " __DATE__ " " __TIME__);
+    h.add_value(RC_SPAN_HEIGHT_BITS);
+    h.add_value(DT_NAVMESH_VERSION);
+    h.add_value(s);
+    h.add_value(g.floors.size());
+    for (const auto& q : g.floors) h.add_value(q.corners);
+    h.add_value(g.obstacles.size());
+    for (const auto& o : g.obstacles) {
+        h.add_value(o.outline.size());
+        h.add(o.outline.data(), o.outline.size() * sizeof(glm::vec2));
+    }
+    return h.value();
+}
+
+std::vector<unsigned char> pack(const BuiltTile& t) {
+    std::vector<unsigned char> out(sizeof(int) + 6 * sizeof(float) + t.data.size());
+    unsigned char* at = out.data();
+    std::memcpy(at, &t.polygon_count, sizeof(int));
+    std::memcpy(at + sizeof(int), t.bmin, 3 * sizeof(float));
+    std::memcpy(at + sizeof(int) + 3 * sizeof(float), t.bmax, 3 * sizeof(float));
+    std::memcpy(at + sizeof(int) + 6 * sizeof(float), t.data.data(), t.data.size());
+    return out;
+}
+
+std::optional<BuiltTile> unpack(const std::vector<unsigned char>& bytes) {
+    constexpr std::size_t head = sizeof(int) + 6 * sizeof(float);
+    if (bytes.size() <= head + sizeof(dtMeshHeader)) return std::nullopt;
+    BuiltTile t;
+    std::memcpy(&t.polygon_count, bytes.data(), sizeof(int));
+    std::memcpy(t.bmin, bytes.data() + sizeof(int), 3 * sizeof(float));
+    std::memcpy(t.bmax, bytes.data() + sizeof(int) + 3 * sizeof(float), 3 * sizeof(float));
+    t.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(head), bytes.end());
+    dtMeshHeader header;
+    std::memcpy(&header, t.data.data(), sizeof header);
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION || t.polygon_count <= 0)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<BuiltTile> build_tile(const NavGeometry& geometry, const NavSettings& settings);
+
+}  // namespace
+
 std::unique_ptr<NavSurface> NavSurface::build(const NavGeometry& geometry, const NavSettings& settings) {
     if (geometry.floors.empty()) return nullptr;
+    // The same scene gives the same surface: a reload, another world or a later start reads it back.
+    const std::uint64_t key = surface_key(geometry, settings);
+    std::optional<BuiltTile> tile;
+    if (auto cached = build_cache::load("nav", key)) tile = unpack(*cached);
+    if (!tile) {
+        tile = build_tile(geometry, settings);
+        if (!tile) return nullptr;
+        build_cache::store("nav", key, pack(*tile));
+    }
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile->data.size()), DT_ALLOC_PERM));
+    if (!data) throw NavBuildError("navigation surface: out of memory");
+    std::memcpy(data, tile->data.data(), tile->data.size());
+    const int size = static_cast<int>(tile->data.size());
+
+    std::unique_ptr<NavSurface> surface(new NavSurface());
+    surface->settings_ = settings;
+    surface->mesh_ = dtAllocNavMesh();
+    if (!surface->mesh_ || dtStatusFailed(surface->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        throw NavBuildError("navigation surface: Detour could not take the tile");
+    }
+    surface->query_ = dtAllocNavMeshQuery();
+    if (!surface->query_ || dtStatusFailed(surface->query_->init(surface->mesh_, 4096)))
+        throw NavBuildError("navigation surface: out of memory for queries");
+    surface->filter_ = std::make_unique<dtQueryFilter>();
+    surface->filter_->setIncludeFlags(walkable_flag);
+    surface->polygon_count_ = tile->polygon_count;
+    surface->bounds_min_ = {tile->bmin[0], tile->bmin[1], tile->bmin[2]};
+    surface->bounds_max_ = {tile->bmax[0], tile->bmax[1], tile->bmax[2]};
+    return surface;
+}
+
+namespace {
+
+std::optional<BuiltTile> build_tile(const NavGeometry& geometry, const NavSettings& settings) {
     BuildContext ctx;
     const rcConfig cfg = make_config(settings, geometry);
-    if (cfg.width <= 0 || cfg.height <= 0) return nullptr;
+    if (cfg.width <= 0 || cfg.height <= 0) return std::nullopt;
     RecastParts parts;
 
     parts.solid = rcAllocHeightfield();
@@ -157,10 +250,11 @@ std::unique_ptr<NavSurface> NavSurface::build(const NavGeometry& geometry, const
                                                 cfg.detailSampleMaxError, *parts.detail))
         fail(ctx, "building the height detail");
     rcPolyMesh& pm = *parts.polys;
-    if (pm.npolys == 0) return nullptr;
+    if (pm.npolys == 0) return std::nullopt;
     const float drop = 0.5f * cfg.ch;
     for (int i = 0; i < parts.detail->nverts; ++i) parts.detail->verts[i * 3 + 1] -= drop;
-    for (int i = 0; i < pm.npolys; ++i) pm.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? walkable_flag : 0;
+    for (int i = 0; i < pm.npolys; ++i)
+        pm.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? NavSurface::walkable_flag : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = pm.verts;
@@ -192,23 +286,16 @@ std::unique_ptr<NavSurface> NavSurface::build(const NavGeometry& geometry, const
         throw NavBuildError("navigation surface: Detour refused the polygons (" + std::to_string(pm.nverts) +
                             " vertices; at most 65535 fit one tile)");
 
-    std::unique_ptr<NavSurface> surface(new NavSurface());
-    surface->settings_ = settings;
-    surface->mesh_ = dtAllocNavMesh();
-    if (!surface->mesh_ || dtStatusFailed(surface->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        throw NavBuildError("navigation surface: Detour could not take the tile");
-    }
-    surface->query_ = dtAllocNavMeshQuery();
-    if (!surface->query_ || dtStatusFailed(surface->query_->init(surface->mesh_, 4096)))
-        throw NavBuildError("navigation surface: out of memory for queries");
-    surface->filter_ = std::make_unique<dtQueryFilter>();
-    surface->filter_->setIncludeFlags(walkable_flag);
-    surface->polygon_count_ = pm.npolys;
-    surface->bounds_min_ = {params.bmin[0], params.bmin[1], params.bmin[2]};
-    surface->bounds_max_ = {params.bmax[0], params.bmax[1], params.bmax[2]};
-    return surface;
+    BuiltTile tile;
+    tile.data.assign(data, data + size);
+    dtFree(data);
+    tile.polygon_count = pm.npolys;
+    rcVcopy(tile.bmin, params.bmin);
+    rcVcopy(tile.bmax, params.bmax);
+    return tile;
 }
+
+}  // namespace
 
 NavSurface::~NavSurface() {
     dtFreeNavMeshQuery(query_);

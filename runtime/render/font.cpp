@@ -1,5 +1,6 @@
 #include "runtime/render/font.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -20,14 +21,12 @@ constexpr unsigned char on_edge = 128;
 constexpr float distance_scale = static_cast<float>(on_edge) / padding;
 
 // Latin, with the letters of the game's own names (Turkish), and a few signs.
-std::vector<char32_t> wanted_characters() {
-    std::vector<char32_t> out;
-    for (char32_t c = 32; c < 127; ++c) out.push_back(c);
-    for (char32_t c = 0xA0; c <= 0x17F; ++c) out.push_back(c);
-    for (char32_t c :
+bool wanted_character(char32_t c) {
+    if ((c >= 32 && c < 127) || (c >= 0xA0 && c <= 0x17F)) return true;
+    for (char32_t sign :
          {U'\u2022', U'\u2026', U'\u20AC', U'\u2190', U'\u2191', U'\u2192', U'\u2193', U'\uFFFD'})
-        out.push_back(c);
-    return out;
+        if (c == sign) return true;
+    return false;
 }
 
 }  // namespace
@@ -65,62 +64,33 @@ std::string Font::path_from_environment() {
     return default_font_path;
 }
 
-Font::Font(const std::string& path) {
+struct Font::Face {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float scale = 1.0f;
+};
+
+Font::Font(const std::string& path) : face_(std::make_unique<Face>()) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("font file " + path +
                                  " not found (install fonts-dejavu-core or set GYMFLOOR_FONT)");
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset))
+    face_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = stbtt_GetFontOffsetForIndex(face_->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face_->info, face_->data.data(), offset))
         throw std::runtime_error(path + " is not a TrueType font");
 
-    const float scale = stbtt_ScaleForPixelHeight(&info, glyph_pixels);
+    face_->scale = stbtt_ScaleForPixelHeight(&face_->info, glyph_pixels);
     int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    baseline_ = static_cast<float>(ascent) * scale / glyph_pixels;
+    stbtt_GetFontVMetrics(&face_->info, &ascent, &descent, &gap);
+    baseline_ = static_cast<float>(ascent) * face_->scale / glyph_pixels;
 
-    std::vector<unsigned char> atlas(static_cast<std::size_t>(atlas_size) * atlas_size, 0);
-    int pen_x = 1, pen_y = 1, row_h = 0;
-    for (char32_t c : wanted_characters()) {
-        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
-        if (index == 0 && c != U' ') continue;
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
-        Glyph g;
-        g.advance = static_cast<float>(advance) * scale / glyph_pixels;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf =
-            stbtt_GetGlyphSDF(&info, scale, index, padding, on_edge, distance_scale, &w, &h, &xoff, &yoff);
-        if (sdf) {
-            if (pen_x + w + 1 > atlas_size) {
-                pen_x = 1;
-                pen_y += row_h + 1;
-                row_h = 0;
-            }
-            if (pen_y + h + 1 <= atlas_size) {
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        atlas[static_cast<std::size_t>(pen_y + y) * atlas_size +
-                              static_cast<std::size_t>(pen_x + x)] = sdf[y * w + x];
-                g.uv_min = glm::vec2(pen_x, pen_y) / static_cast<float>(atlas_size);
-                g.uv_max = glm::vec2(pen_x + w, pen_y + h) / static_cast<float>(atlas_size);
-                g.offset = glm::vec2(xoff, yoff) / glyph_pixels;
-                g.size = glm::vec2(w, h) / glyph_pixels;
-                pen_x += w + 1;
-                row_h = std::max(row_h, h);
-            }
-            stbtt_FreeSDF(sdf, nullptr);
-        }
-        glyphs_[c] = g;
-    }
-
+    // An empty atlas: the gaps between glyphs must read as far outside, as bilinear sampling reaches them.
+    const std::vector<unsigned char> empty(static_cast<std::size_t>(atlas_size) * atlas_size, 0);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_size, atlas_size, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_size, atlas_size, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -131,11 +101,53 @@ Font::~Font() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
+const Glyph* Font::rasterise(char32_t c) const {
+    if (!wanted_character(c) || absent_.contains(c)) return nullptr;
+    stbtt_fontinfo& info = face_->info;
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+    if (index == 0 && c != U' ') {
+        absent_[c] = true;
+        return nullptr;
+    }
+    const float scale = face_->scale;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+    Glyph g;
+    g.advance = static_cast<float>(advance) * scale / glyph_pixels;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&info, scale, index, padding, on_edge, distance_scale, &w, &h, &xoff, &yoff);
+    if (sdf) {
+        if (pen_x_ + w + 1 > atlas_size) {
+            pen_x_ = 1;
+            pen_y_ += row_h_ + 1;
+            row_h_ = 0;
+        }
+        if (pen_y_ + h + 1 <= atlas_size) {
+            // Uploaded where the atlas is drawn from; the caller's draw comes after, so it sees the glyph.
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            glBindTexture(GL_TEXTURE_2D, texture_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, pen_x_, pen_y_, w, h, GL_RED, GL_UNSIGNED_BYTE, sdf);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+            g.uv_min = glm::vec2(pen_x_, pen_y_) / static_cast<float>(atlas_size);
+            g.uv_max = glm::vec2(pen_x_ + w, pen_y_ + h) / static_cast<float>(atlas_size);
+            g.offset = glm::vec2(xoff, yoff) / glyph_pixels;
+            g.size = glm::vec2(w, h) / glyph_pixels;
+            pen_x_ += w + 1;
+            row_h_ = std::max(row_h_, h);
+        }
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+    return &(glyphs_[c] = g);
+}
+
 const Glyph* Font::find(char32_t c) const {
-    auto it = glyphs_.find(c);
-    if (it != glyphs_.end()) return &it->second;
-    it = glyphs_.find(U'\uFFFD');
-    return it == glyphs_.end() ? nullptr : &it->second;
+    if (auto it = glyphs_.find(c); it != glyphs_.end()) return &it->second;
+    if (const Glyph* made = rasterise(c)) return made;
+    if (auto it = glyphs_.find(U'\uFFFD'); it != glyphs_.end()) return &it->second;
+    return rasterise(U'\uFFFD');
 }
 
 std::vector<float> Font::line_widths(std::string_view text) const {

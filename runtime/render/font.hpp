@@ -1,10 +1,12 @@
 // Text from a TrueType font as signed-distance glyphs in one atlas, so one texture serves every size,
-// crisp on screen and in the world. The font is DejaVu Sans Bold from the Debian font package, or the
-// file named by $GYMFLOOR_FONT.
+// crisp on screen and in the world. Glyphs are rasterised as text first needs them: a start draws only the
+// few it shows instead of paying for the whole character set. The font is DejaVu Sans Bold from the Debian
+// font package, or the file named by $GYMFLOOR_FONT.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +55,17 @@ class Font {
     float baseline() const { return baseline_; }
 
   private:
+    struct Face;
+    // The glyph for c, rasterised into the atlas on first use; U+FFFD for characters outside the set.
     const Glyph* find(char32_t c) const;
+    const Glyph* rasterise(char32_t c) const;
 
+    std::unique_ptr<Face> face_;
     GLuint texture_ = 0;
-    std::map<char32_t, Glyph> glyphs_;
+    // Layout is logically const; the atlas fills in behind it.
+    mutable std::map<char32_t, Glyph> glyphs_;
+    mutable std::map<char32_t, bool> absent_;  // characters the font does not have
+    mutable int pen_x_ = 1, pen_y_ = 1, row_h_ = 0;
     float baseline_ = 0.8f;
 };
 

@@ -64,8 +64,20 @@ glm::vec2 Joystick::knob_center() const {
 
 void Joystick::on_pointer_down(const PointerEventData& e) {
     held_ = true;
+    for (std::size_t i = 0; i < object().child_count(); ++i)
+        if (Object* c = object().child(i); c && c->active_self()) {
+            hidden_.emplace_back(c);
+            c->set_active(false);
+        }
     base_ = mode == JoystickMode::Floating ? e.press_position : area_center();
     pointer_ = e.position;
+}
+
+void Joystick::release() {
+    held_ = false;
+    for (auto& c : hidden_)
+        if (c) c->set_active(true);
+    hidden_.clear();
 }
 
 }  // namespace rt

@@ -7,13 +7,17 @@
 // Sources, first present wins: set_override on this joystick, UiService::set_stick_override (automation),
 // a pointer holding the joystick, the keyboard stick (rt::Input::keyboard_stick). All go through the same
 // dead zone, length limit and snapping.
+// The joystick's child objects (a resting ring drawn in content) hide while a pointer holds it, so one
+// ring shows at a time: the resting one, or the one under the finger.
 // Content: "Joystick" {mode: "floating"|"fixed", dead_zone, handle_range, snap_x, snap_y, radius, color}.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "runtime/core/ref.hpp"
 #include "runtime/ui/graphic.hpp"
 #include "runtime/ui/pointer.hpp"
 
@@ -50,11 +54,13 @@ class Joystick : public Graphic, public PointerHandler {
 
     void on_pointer_down(const PointerEventData& e) override;
     void on_pointer_drag(const PointerEventData& e) override { pointer_ = e.position; }
-    void on_pointer_up(const PointerEventData&) override { held_ = false; }
-    void on_disable() override { held_ = false; }
+    void on_pointer_up(const PointerEventData&) override { release(); }
+    void on_disable() override { release(); }
 
   private:
+    void release();
     glm::vec2 raw() const;
+    std::vector<Ref<Object>> hidden_;  // children hidden while held
     glm::vec2 area_center() const;
 
     std::optional<glm::vec2> override_;

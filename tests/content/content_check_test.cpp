@@ -66,6 +66,19 @@ json& component(json& object, const std::string& type) {
     throw std::runtime_error("no component " + type);
 }
 
+void remove_wall(json& scene, const std::string& name) {
+    for (auto& o : scene["objects"])
+        if (o["name"] == "Walls") {
+            auto& walls = o["children"];
+            for (std::size_t i = 0; i < walls.size(); ++i)
+                if (walls[i]["name"] == name) {
+                    walls.erase(i);
+                    return;
+                }
+        }
+    throw std::runtime_error("no wall " + name);
+}
+
 std::string describe(const std::vector<gymfloor::ContentBreach>& breaches) {
     std::ostringstream out;
     for (auto& b : breaches) out << "  " << b.file << " " << b.path << ": " << b.message << "\n";
@@ -168,6 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"MissingMaterial", "prefabs/Locker",
                  [](json& j) { j["object"]["components"][0]["materials"][0] = "materials/Lockr"; },
                  "no resource \"materials/Lockr\"", "prefabs/Locker.json"},
+        Breakage{"StreetWithoutItsBarrierLetsCustomersSkipTheDesk", "scenes/gym",
+                 [](json& j) { remove_wall(j, "StreetBarrier"); }, "to the exit skips the cash desk \"Kasa\"",
+                 kGym},
+        Breakage{"StreetWithoutItsBarrierLeavesAPathPastTheDesk", "scenes/gym",
+                 [](json& j) { remove_wall(j, "StreetBarrier"); },
+                 "to the exit enters the cash desk \"Kasa\" 0 times", kGym},
+        Breakage{"StationAcrossTheWayToTheBenches", "scenes/gym",
+                 [](json& j) {
+                     (*entry_with_id(j, "treadmill0"))["position"] = {0, 0, 3.5};
+                 },
+                 "crosses arrival volume \"KosuBandi0\"", kGym},
         Breakage{"CustomerWithoutEmojis", "prefabs/BoyCustomer",
                  [](json& j) {
                      component(j["object"], "ActiveBoyController")["emojiler"] =

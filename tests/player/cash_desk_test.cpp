@@ -72,5 +72,40 @@ TEST_F(CashDesk, StandingAtTheDeskCollectsEachPaymentOnTheNextStep) {
     }
 }
 
+// Money paid and not yet collected is the player's: it is still on the desk after a restart, and after the
+// game was killed, since every change of the pile is saved at once.
+TEST_F(CashDesk, PaymentsWaitingOnTheDeskOutliveARestartAndAreCollectedOnce) {
+    play({{"tutorial", 1}, {"Money", 0}});
+    for (int i = 0; i < 3; ++i) desk().paraEkle();
+    EXPECT_EQ(store().get_int("BirikenPara"), 3);
+    cmd("restart");
+    cmd("run 0.5");
+    EXPECT_EQ(state()["cash_desk"], (nlohmann::json{{"payments", 3}, {"stacks", 3}}));
+    cmd("press StartButton");
+    cmd("run 1");
+    cmd("walk Kasa");
+    cmd("frames 3");
+    EXPECT_EQ(money(), 300);
+    EXPECT_EQ(store().get_int("BirikenPara"), 0);
+    cmd("restart");
+    cmd("run 0.5");
+    EXPECT_EQ(state()["cash_desk"], (nlohmann::json{{"payments", 0}, {"stacks", 0}}));
+    EXPECT_EQ(money(), 300);
+}
+
+TEST_F(CashDesk, AKilledGameFindsThePileInItsStoreFile) {
+    play({{"tutorial", 1}, {"Money", 0}});
+    for (int i = 0; i < 7; ++i) desk().paraEkle();
+    // A new process on the same file, as after a kill: nothing but the file carries over.
+    automation.reset();
+    world.reset();
+    std::string error;
+    world = gymfloor::start_game(options, error);
+    ASSERT_TRUE(world) << error;
+    automation = std::make_unique<gymfloor::Automation>(*world, options);
+    cmd("run 0.5");
+    EXPECT_EQ(state()["cash_desk"], (nlohmann::json{{"payments", 7}, {"stacks", 5}}));
+}
+
 }  // namespace
 }  // namespace player_tests

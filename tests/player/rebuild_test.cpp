@@ -100,11 +100,14 @@ TEST_F(Rebuild, StaffAndHallFlagsShowWhatWasBought) {
     }
 }
 
-TEST_F(Rebuild, TheFirstStartAfterTheFirstRunShowsEverythingCounted) {
-    start({{"alinanKosuBandiSayisi", 2}, {"Barmen", 1}});
+TEST_F(Rebuild, TheFirstStartAfterTheFirstRunShowsWhatTheLastAttemptBought) {
+    start();
     cmd("run 0.2");
-    EXPECT_FALSE(shown(station("treadmill", 0)));
     EXPECT_EQ(money(), 800);
+    // Bought during this attempt of the first run.
+    cmd("store set alinanKosuBandiSayisi 2");
+    cmd("store set Barmen 1");
+    EXPECT_FALSE(shown(station("treadmill", 0)));  // the first run rebuilds nothing
     cmd("store set tutorial 1");
     cmd("store set Money 40");
     cmd("restart");
@@ -113,6 +116,25 @@ TEST_F(Rebuild, TheFirstStartAfterTheFirstRunShowsEverythingCounted) {
     EXPECT_TRUE(shown(zone("treadmill", 2)));
     EXPECT_TRUE(state()["bartender"].get<bool>());
     EXPECT_EQ(money(), 40);  // no grant once the first run is over
+}
+
+// A first run that starts over starts over whole: what the earlier attempt bought goes back with its money,
+// so nothing paid for with the handed-back money appears once the tutorial is passed.
+TEST_F(Rebuild, StartingTheFirstRunOverTakesBackWhatTheEarlierAttemptBought) {
+    start({{"alinanKosuBandiSayisi", 2}, {"alinanBencPressSayisi", 1}, {"AlinanDolapSayisi", 3},
+           {"Barmen", 1}, {"Salon", 1}, {"Buyurcu", 1}, {"Money", 20}});
+    cmd("run 0.2");
+    EXPECT_EQ(money(), 800);
+    for (const char* key : {"alinanKosuBandiSayisi", "alinanBencPressSayisi", "AlinanDolapSayisi", "Barmen",
+                            "Salon", "Buyurcu"})
+        EXPECT_EQ(store().get_int(key), 0) << key;
+    EXPECT_EQ(state()["turnstile"]["capacity"], 0);
+    cmd("store set tutorial 1");
+    cmd("restart");
+    cmd("run 0.2");
+    EXPECT_FALSE(shown(station("treadmill", 0)));
+    EXPECT_FALSE(state()["bartender"].get<bool>());
+    EXPECT_EQ(money(), 800);
 }
 
 }  // namespace

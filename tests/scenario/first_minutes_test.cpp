@@ -1,5 +1,6 @@
 // The first minutes as a new player meets them: a fresh store, the title screen tapped where the start
 // button is drawn, the avatar walked with the stick, and what standing still then buys.
+#include "runtime/ui/text.hpp"
 #include "tests/player/gym_fixture.hpp"
 
 namespace player_tests {
@@ -26,12 +27,18 @@ TEST_F(FirstMinutes, TapStartWalkIntoTheFirstLockerZoneAndStandBuysOneLocker) {
         cmd(fps);
         cmd("run 0.5");
         ASSERT_EQ(state()["panels"]["tutorial"]["active"], true) << "a fresh install shows the hint";
+        // The title shows the balance the player starts with, and the game's banner waits for play.
+        rt::Object* title_money = world->find("MoneyText");
+        ASSERT_NE(title_money, nullptr);
+        EXPECT_EQ(title_money->get_component<rt::Text>()->text, "800");
+        EXPECT_EQ(world->find("Banner"), nullptr) << "FOLLOW THE GREEN ARROWS is not on the title screen";
         cmd(kTapStart);
         cmd("run 1");
         auto s = state();
         ASSERT_EQ(s["panels"]["game"]["active"], true) << "the first tap starts";
         EXPECT_EQ(s["panels"]["main"]["active"], false);
         EXPECT_EQ(store().get_int("tutorial-sample"), 1) << "and closes the hint";
+        EXPECT_NE(world->find("Banner"), nullptr) << "the first run's banner shows in play";
 
         ASSERT_EQ(cmd("walk BuyDolap 20"), "ok");
         cmd("stick 0 0");

@@ -194,4 +194,12 @@ TEST_F(AudioSources, AClipSetByCodeToAMissingRecipeFailsThePlayNamingTheFile) {
     EXPECT_TRUE(audio().take_played().empty());
 }
 
+TEST_F(AudioSources, LoadingChecksTheRecipeAndTheSamplesAreMadeAtTheFirstPlay) {
+    auto& s = load(R"("clip": "sounds/Beep")");
+    EXPECT_EQ(audio().cached_clip_count(), 0u) << "nothing synthesised at load";
+    s.play();
+    EXPECT_EQ(audio().cached_clip_count(), 1u);
+    EXPECT_EQ(audio().clip("sounds/Beep")->samples.size(), 22050u);
+}
+
 }  // namespace

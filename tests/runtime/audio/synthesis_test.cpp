@@ -7,7 +7,9 @@
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/audio/recipe.hpp"
 #include "runtime/audio/synth.hpp"
+#include "runtime/content/build_cache.hpp"
 #include "runtime/content/resources.hpp"
+#include "tests/support/world_fixture.hpp"
 
 namespace {
 
@@ -149,6 +151,21 @@ TEST(Synthesis, ClipsAreCachedByPath) {
     EXPECT_EQ(audio.clip("sounds/coin"), first);
     EXPECT_EQ(audio.cached_clip_count(), 1u);
     EXPECT_EQ(first->resource, "sounds/coin");
+}
+
+TEST(Synthesis, ASoundReadBackFromTheCacheIsTheSameAsAFreshOne) {
+    testing_support::TempDir dir;
+    rt::build_cache::clear_memory();
+    rt::build_cache::set_folder(dir.path());
+    const char* json = R"({"segments": [{"wave": "noise", "duration": 0.1, "cutoff": 800},
+                                         {"wave": "sine", "freq": 300, "freq_end": 600, "duration": 0.2}]})";
+    const auto fresh = rt::synthesise(parse(json), rate);
+    EXPECT_EQ(rt::synthesise_cached(parse(json), rate), fresh);
+    rt::build_cache::clear_memory();  // as a later start: only the file is left
+    EXPECT_EQ(rt::synthesise_cached(parse(json), rate), fresh);
+    EXPECT_NE(rt::synthesise_cached(parse(json), rate / 2), fresh) << "another rate, another key";
+    rt::build_cache::set_folder({});
+    rt::build_cache::clear_memory();
 }
 
 }  // namespace

@@ -111,6 +111,26 @@ TEST_F(JoystickUnderPointer, FloatingBaseAppearsWhereThePressStartsAndTheKnobFol
     EXPECT_EQ(last(), glm::vec2(0, 0));
 }
 
+// A resting ring drawn in content under the joystick hides while the finger holds it: one ring at a time.
+TEST_F(JoystickUnderPointer, TheRestingRingHidesWhileHeld) {
+    rt::Object& ring = world->create_object("RestingRing");
+    ring.set_parent(area);
+    rt::Object& off = world->create_object("HiddenByContent");
+    off.set_parent(area);
+    off.set_active(false);
+    world->input().queue_pointer_down({300, 1500});
+    frames(1);
+    EXPECT_FALSE(ring.active_self());
+    world->input().queue_pointer_up({300, 1500});
+    frames(1);
+    EXPECT_TRUE(ring.active_self());
+    EXPECT_FALSE(off.active_self()) << "a child hidden by content stays hidden";
+    world->input().queue_pointer_down({300, 1500});
+    frames(1);
+    area->set_active(false);
+    EXPECT_TRUE(ring.active_self()) << "released when the joystick goes";
+}
+
 TEST_F(JoystickUnderPointer, FixedBaseReadsThePressInItsOwnFrame) {
     stick->mode = rt::JoystickMode::Fixed;
     EXPECT_TRUE(stick->visible());

@@ -1,0 +1,123 @@
+// Start-up to the first window frame, as the window app does it (window and GL context, the gym scene on a
+// full store, the audio device, one frame drawn and swapped), each run in a fresh child process so that the
+// GL driver, the font and the sounds are loaded as at a real start. Needs a display: run under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_setup.hpp"
+#include "frame/contract.hpp"
+#include "runtime/audio/audio_service.hpp"
+#include "runtime/content/build_cache.hpp"
+#include "runtime/platform/window.hpp"
+#include "runtime/render/gl.hpp"
+#include "runtime/render/render_service.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "runtime/ui/ui_service.hpp"
+#include "stations/station_families.hpp"
+
+namespace {
+
+namespace keys = QelTemplate::contract::keys;
+using Clock = std::chrono::steady_clock;
+
+std::string full_gym_store() {
+    const auto path = std::filesystem::temp_directory_path() / "gymfloor-bench-startup.db";
+    std::filesystem::remove(path);
+    rt::SettingsStore store;
+    store.open(path);
+    store.set_int("tutorial-sample", 1);
+    store.set_int(std::string(keys::tutorial), 1);
+    for (const auto& family : kStationFamilies) store.set_int(std::string(family.count_key), family.size);
+    store.set_int(std::string(keys::AlinanDolapSayisi), 99);
+    store.set_int(std::string(keys::Barmen), 1);
+    store.set_int(std::string(keys::Salon), 1);
+    store.set_int(std::string(keys::Buyurcu), 1);
+    return path.string();
+}
+
+// Phases of one start, in milliseconds: window and context, scene, audio device, first frame, total.
+using Phases = std::array<double, 5>;
+
+Phases start_once(const std::string& store) {
+    Phases out{};
+    const auto t0 = Clock::now();
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    rt::WindowOptions w;
+    w.vsync = false;
+    auto window = std::make_unique<rt::Window>(w);
+    const auto t1 = Clock::now();
+    gymfloor::Options options;
+    options.store_path = store;
+    std::string error;
+    auto world = gymfloor::start_game(options, error);
+    if (!world) std::_Exit(3);
+    const auto t2 = Clock::now();
+    world->service<rt::AudioService>().use_sdl_backend(nullptr);
+    const auto t3 = Clock::now();
+    world->service<rt::UiService>().set_screen_size(glm::vec2(window->size()));
+    world->service<rt::RenderService>().attach(*window);
+    world->step_frame(1.0 / 60);
+    window->swap();
+    glFinish();
+    const auto t4 = Clock::now();
+    out = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), ms(t0, t4)};
+    return out;
+}
+
+void BM_FirstWindowFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
+    const std::string store = full_gym_store();
+    // As the app: the cache folder holds what an earlier start left; the first start fills it.
+    const auto cache = std::filesystem::temp_directory_path() / "gymfloor-bench-startup-cache";
+    std::filesystem::remove_all(cache);
+    rt::build_cache::set_folder(cache);
+    Phases sum{};
+    double cold_ms = -1;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) return state.SkipWithError("pipe");
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const Phases p = start_once(store);
+            const bool sent = write(fds[1], p.data(), sizeof p) == static_cast<ssize_t>(sizeof p);
+            std::_Exit(sent ? 0 : 4);  // no teardown: a start is what is measured
+        }
+        close(fds[1]);
+        Phases p{};
+        const bool got = read(fds[0], p.data(), sizeof p) == static_cast<ssize_t>(sizeof p);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!got) return state.SkipWithError("the child start failed");
+        if (cold_ms < 0) {
+            cold_ms = p[4];
+            state.SetIterationTime(p[4] / 1000.0);
+            continue;
+        }
+        for (std::size_t i = 0; i < p.size(); ++i) sum[i] += p[i];
+        state.SetIterationTime(p[4] / 1000.0);
+    }
+    const double n = static_cast<double>(state.iterations() - 1);
+    state.counters["cold_cache_first_frame_ms"] = cold_ms;
+    state.counters["window_ms"] = sum[0] / n;
+    state.counters["scene_ms"] = sum[1] / n;
+    state.counters["audio_ms"] = sum[2] / n;
+    state.counters["frame_ms"] = sum[3] / n;
+    state.counters["first_frame_ms"] = sum[4] / n;
+    state.counters["goal_ms_at_most"] = 250;
+}
+BENCHMARK(BM_FirstWindowFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The avatar's service actions: drinks at the bar (by hand or by the bought bartender), help at the
+// stations, and the after-drink step that moves the drink line up.
+#include "customers/active_boy_controller.hpp"
+#include "customers/drink_targets.hpp"
+#include "frame/contract.hpp"
+#include "player/gym_aletleri.hpp"
+#include "player/money.hpp"
+#include "player/player_controller.hpp"
+#include "runtime/anim/animator.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "runtime/ui/progress_bar.hpp"
+#include "stations/girl_customer_controller.hpp"
+#include "stations/station_families.hpp"
+#include "stations/station_record.hpp"
+#include "stations/training_models.hpp"
+
+namespace contract = QelTemplate::contract;
+
+namespace {
+
+constexpr float drink_rate = 0.45f;  // bar per second
+constexpr int drink_price = 50;
+constexpr double after_drink_delay = 2.0;
+constexpr float help_push = 0.2f;
+constexpr int last_bill = 10;  // the burst ends when the shared counter is found above this
+constexpr double bill_seconds = 0.15;
+constexpr float bill_scale = 1.0f;
+
+// The head drinker's bar, when the drinker has reached the bar area (its bar holder is shown).
+rt::ProgressBar* shown_bar(rt::Object& drinker) {
+    rt::Object* holder = drinker.child(0);
+    if (!holder || !holder->active_in_hierarchy()) return nullptr;
+    return holder->get_component_in_children<rt::ProgressBar>(true);
+}
+
+rt::Object* head_drinker() {
+    DrinkTargets* bar = DrinkTargets::instance.get();
+    if (!bar || bar->Drinkers.empty()) return nullptr;
+    return bar->Drinkers.front().get();
+}
+
+}  // namespace
+
+void PlayerController::automatic_drink_service() {
+    if (world().service<rt::SettingsStore>().get_int(contract::keys::Barmen) != 1) return;
+    serve_head(drink_rate * static_cast<float>(world().time().dt), teksefer3);
+}
+
+void PlayerController::manual_drink_service(rt::Collider& volume) {
+    if (volume.object().name != contract::volumes::Drink || teksefer2) return;
+    serve_head(drink_rate * static_cast<float>(world().time().dt), teksefer2);
+}
+
+// Both services fill the same bar, so the bartender and the player together serve twice as fast, but a
+// customer is paid for once and moved on once: whichever service fills the bar pays, and the other finds
+// the drink paid. A bar that reads full before any service filled it (a drinker who arrives with it
+// filled) is started again from empty rather than paid unserved.
+void PlayerController::serve_head(float amount, bool& guard) {
+    rt::Object* drinker = head_drinker();
+    if (!drinker) return;
+    rt::ProgressBar* bar = shown_bar(*drinker);
+    if (!bar) return;
+    const bool paid = teksefer2 || teksefer3;
+    if (!paid && bar->value() >= 1.0f) bar->set_value(0.0f);
+    const float before = bar->value();
+    bar->set_value(before + amount);
+    if (bar->value() == 1.0f && before < 1.0f && !paid) pay_drink(guard, *drinker);
+}
+
+void PlayerController::pay_drink(bool& guard, rt::Object& drinker) {
+    guard = true;
+    served_ = &drinker;
+    add_money(world(), drink_price);
+    start_routine(drink_bill_burst());
+    if (auto* animator = drinker.get_component<rt::Animator>()) animator->set_trigger(contract::anim::Drink);
+    invoke(contract::methods::DrinkSonrasiGezmeGecikme, after_drink_delay);
+}
+
+// Bursts share the counter, as at the cash desk.
+rt::Routine PlayerController::drink_bill_burst() {
+    while (true) {
+        if (DrinkMoneySpawn && MoneyMoneySpawn)
+            fly_money(world(), contract::resources::MiniMoney, *DrinkMoneySpawn, MoneyMoneySpawn->position(),
+                      bill_scale);
+        co_await rt::WaitSeconds(bill_seconds);
+        if (drinkMoneySayaci <= last_bill) {
+            ++drinkMoneySayaci;
+            continue;
+        }
+        drinkMoneySayaci = 0;
+        co_return;
+    }
+}
+
+void PlayerController::DrinkSonrasiGezmeGecikme() {
+    teksefer2 = false;
+    DrinkTargets* bar = DrinkTargets::instance.get();
+    // Only the customer who was served moves on: if it has left the line meanwhile, the new head has not
+    // had its drink and stays.
+    const bool served_is_head = bar && !bar->Drinkers.empty() && served_ && bar->Drinkers.front() == served_;
+    if (served_is_head) {
+        auto& line = bar->Drinkers;
+        auto walker = [&line](std::size_t i) {
+            return line[i] ? line[i]->get_component<ActiveBoyController>() : nullptr;
+        };
+        const std::size_t n = line.size();
+        if (n >= 2 && n <= 4)
+            if (auto* w = walker(1)) w->drinksira1();
+        if (n >= 3 && n <= 4)
+            if (auto* w = walker(2)) w->drinksira2();
+        if (n == 4)
+            if (auto* w = walker(3)) w->drinksira3();
+        // The served customer is taken off the line before it draws again: its next activity may be the
+        // drink line once more, and it must not find itself already in it.
+        rt::Ref<rt::Object> served = line.front();
+        line.erase(line.begin());
+        if (served)
+            if (auto* w = served->get_component<ActiveBoyController>()) w->DrinkSonraRandomGezme();
+    }
+    served_ = nullptr;
+    teksefer3 = false;
+}
+
+namespace {
+
+struct HelpZone {
+    const StationFamily* family;
+    int k;
+};
+
+std::optional<HelpZone> help_zone(std::string_view name) {
+    const auto id = contract::match_station_name(contract::StationName::HelpZone, name);
+    if (!id) return std::nullopt;
+    return HelpZone{&kStationFamilies[static_cast<std::size_t>(id->family)], id->k};
+}
+
+GirlCustomerController* model_at(const StationFamily& family, int k) {
+    TrainingModels* models = TrainingModels::instance.get();
+    if (!models) return nullptr;
+    auto& list = models->models(family);
+    if (k < 0 || k >= static_cast<int>(list.size()) || !list[k]) return nullptr;
+    return list[k]->get_component<GirlCustomerController>();
+}
+
+}  // namespace
+
+// Offered on entering a help zone and again at every step inside it while the button is hidden: a player
+// already standing there when a trainee arrives or gets stuck can help it too.
+void PlayerController::offer_help(rt::Collider& volume) {
+    if (HadiHadiButton && HadiHadiButton->active_self()) return;
+    const auto zone = help_zone(volume.object().name);
+    if (!zone) return;
+    hadiint = zone->family->hadiint;
+    GymAletleri* gym = GymAletleri::instance.get();
+    rt::Object* station = gym ? gym->station(*zone->family, zone->k) : nullptr;
+    const StationRecord* record = station ? station->get_component<StationRecord>() : nullptr;
+    if (!record || record->Working.empty()) return;
+    GirlCustomerController* model = model_at(*zone->family, zone->k);
+    if (!model || !model->trainingslider) return;
+    CurrentHadiSlider = model->trainingslider;
+    if (!CurrentHadiSlider->active_in_hierarchy()) return;
+    if (HadiHadiButton) HadiHadiButton->set_active(true);
+}
+
+void PlayerController::on_trigger_enter(rt::Collider& other) {
+    offer_help(other);
+}
+
+void PlayerController::on_trigger_exit(rt::Collider& other) {
+    if (help_zone(other.object().name) && HadiHadiButton) HadiHadiButton->set_active(false);
+}
+
+bool PlayerController::helping_elsewhere(const rt::Component& model) const {
+    if (!HadiHadiButton || !HadiHadiButton->active_self() || !CurrentHadiSlider) return false;
+    const auto* girl = dynamic_cast<const GirlCustomerController*>(&model);
+    return !girl || CurrentHadiSlider != girl->trainingslider;
+}
+
+void PlayerController::HadiHadi() {
+    anim->set_bool(contract::anim::Idle, false);
+    if (hadiint >= 0 && hadiint < static_cast<int>(kStationFamilies.size()))
+        anim->set_trigger(kStationFamilies[static_cast<std::size_t>(hadiint)].cheer_trigger);
+    if (!CurrentHadiSlider) return;
+    if (auto* bar = CurrentHadiSlider->get_component<rt::ProgressBar>()) bar->set_value(bar->value() + help_push);
+}

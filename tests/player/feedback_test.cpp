@@ -1,0 +1,72 @@
+// What a player hears and sees when acting: button clicks, purchases and refused zones make their sounds
+// through the sound manager (silent when sound is off), and a zone entered without the money says so.
+#include <algorithm>
+
+#include "gym_fixture.hpp"
+#include "player/buy_controller.hpp"
+#include "runtime/audio/audio_service.hpp"
+#include "runtime/ui/text.hpp"
+
+namespace player_tests {
+namespace {
+
+class Feedback : public GymTest {
+  protected:
+    // The clips played since the last look (the state line's `sounds`).
+    std::vector<std::string> sounds() { return state()["sounds"].get<std::vector<std::string>>(); }
+    static bool has(const std::vector<std::string>& v, const char* clip) {
+        return std::find(v.begin(), v.end(), clip) != v.end();
+    }
+};
+
+TEST_F(Feedback, ButtonsAndPurchasesSoundAndAreMutedWithTheSwitch) {
+    for (int sound : {1, 0}) {
+        SCOPED_TRACE(sound);
+        start({{"tutorial", 1}, {"Money", 1000}, {"sound", sound}});
+        cmd("run 0.2");
+        sounds();
+        const auto cursor = world->service<rt::AudioService>().next_cursor();
+        cmd("tap 540 1560");
+        EXPECT_TRUE(has(sounds(), "sounds/click")) << "the start button";
+        cmd("run 1");
+        ASSERT_EQ(cmd("walk BuyDolap 20"), "ok");
+        cmd("stick 0 0");
+        EXPECT_TRUE(has(sounds(), "sounds/purchase"));
+        cmd("run 1");
+        EXPECT_TRUE(has(sounds(), "sounds/pop")) << "the locker appears";
+        for (const auto& p : world->service<rt::AudioService>().played_since(cursor)) {
+            if (sound == 0) {
+                EXPECT_EQ(p.volume, 0.0f) << p.clip;
+            } else {
+                EXPECT_GT(p.volume, 0.0f) << p.clip;
+            }
+        }
+        stop();
+    }
+}
+
+// Too little money: nothing is bought or taken, the label flashes red and shakes, then rests as before.
+TEST_F(Feedback, AZoneTooDearForTheBalanceSaysSoAndSellsNothing) {
+    play({{"tutorial", 1}, {"Money", 100}});
+    rt::Object* zone = GymAletleri::instance->BUYdolaplar.at(0).get();
+    rt::Object& label = *zone->child(0);
+    const glm::vec3 rest = label.local_position();
+    const rt::Color colour = label.get_component<rt::Text3D>()->color;
+    sounds();
+    ASSERT_EQ(cmd("walk BuyDolap 20"), "ok");
+    cmd("stick 0 0");
+    cmd("frames 3");
+    EXPECT_TRUE(has(sounds(), "sounds/fail"));
+    EXPECT_NE(label.get_component<rt::Text3D>()->color, colour) << "the label flashes";
+    EXPECT_NE(label.local_position(), rest) << "the label shakes";
+    cmd("run 2");
+    EXPECT_EQ(money(), 100);
+    EXPECT_EQ(store().get_int("AlinanDolapSayisi"), 0);
+    EXPECT_TRUE(shown(zone));
+    EXPECT_EQ(label.local_position(), rest);
+    EXPECT_EQ(label.get_component<rt::Text3D>()->color, colour);
+    EXPECT_EQ(label.get_component<rt::Text3D>()->text, "150");
+}
+
+}  // namespace
+}  // namespace player_tests
