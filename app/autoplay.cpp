@@ -30,7 +30,7 @@ AutoplaySession::~AutoplaySession() {
 
 void AutoplaySession::look() {
     const nlohmann::json state = state_json(world_);
-    const nlohmann::json places = places_.look();
+    const nlohmann::json& places = places_.look();
     record_.observe(state, places);
     if (on_look) on_look(state);
     goal_ = policy_.decide(state, places);
@@ -47,6 +47,7 @@ void AutoplaySession::look() {
             path_ = nav->surface()->find_path(from, to);
         if (path_.empty()) path_.push_back(to);
     }
+    next_corner_ = 0;
 }
 
 glm::vec2 AutoplaySession::stick() {
@@ -58,14 +59,15 @@ glm::vec2 AutoplaySession::stick() {
     if (!avatar_) return glm::vec2(0);
     const glm::vec3 at = avatar_->position();
     if (inside_box({at.x, at.z}, goal_.box, kStandMargin)) return glm::vec2(0);
-    // The next corner of the path that is not yet reached; the goal itself at the end.
-    glm::vec3 aim(goal_.pos.x, at.y, goal_.pos.y);
-    for (const auto& corner : path_) {
-        if (glm::length(glm::vec2(corner.x - at.x, corner.z - at.z)) > kCornerReached) {
-            aim = corner;
-            break;
-        }
+    // The corner the avatar walks to: passed once near it, or once the avatar is nearer the corner after
+    // it than the corner itself is (a fast step can overshoot a corner).
+    auto flat = [](glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); };
+    while (next_corner_ + 1 < path_.size()) {
+        const glm::vec3 c = path_[next_corner_], n = path_[next_corner_ + 1];
+        if (flat(at, c) > kCornerReached && flat(at, n) > flat(c, n)) break;
+        ++next_corner_;
     }
+    glm::vec3 aim = path_.empty() ? glm::vec3(goal_.pos.x, at.y, goal_.pos.y) : path_[next_corner_];
     glm::vec2 d(aim.x - at.x, aim.z - at.z);
     const float len = glm::length(d);
     if (len < 1e-4f) return glm::vec2(0);
@@ -89,11 +91,22 @@ void AutoplaySession::before_frame() {
 }
 
 void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, double fps,
-                  const std::function<void()>& after_frame) {
+                  const std::function<void()>& after_frame, WallSplit* split) {
+    using clock_type = std::chrono::steady_clock;
     const double dt = 1.0 / fps;
     for (long long f = std::llround(seconds / dt); f > 0; --f) {
-        session.before_frame();
-        world.step_frame(dt);
+        if (!split) {
+            session.before_frame();
+            world.step_frame(dt);
+        } else {
+            const auto a = clock_type::now();
+            session.before_frame();
+            const auto b = clock_type::now();
+            world.step_frame(dt);
+            const auto c = clock_type::now();
+            split->player += std::chrono::duration<double>(b - a).count();
+            split->game += std::chrono::duration<double>(c - b).count();
+        }
         if (after_frame) after_frame();
     }
     // One last look so that the record ends where the run does.
@@ -110,19 +123,24 @@ int run_autoplay_headless(const Options& options) {
     auto& store = world->service<rt::SettingsStore>();
     const auto wall_start = std::chrono::steady_clock::now();
     int next_minute = 1;
-    autoplay_for(*world, session, options.seconds, options.fps, [&] {
-        const double t = world->time().scene_time();
-        if (t + 1e-9 >= next_minute * 60.0) {
-            const auto& rec = session.record();
-            const auto& s = rec.samples();
-            std::cerr << "autoplay " << clock(next_minute * 60.0) << "  balance " << store.get_int("Money")
-                      << "  desk " << (s.empty() ? 0 : s.back().desk_payments * 100) << "  purchases "
-                      << rec.purchases().size() << "/" << rec.zones_total() << "  inside "
-                      << (s.empty() ? 0 : s.back().inside) << "/" << (s.empty() ? 0 : s.back().capacity)
-                      << "  " << session.goal().what << "\n";
-            ++next_minute;
-        }
-    });
+    WallSplit split;
+    autoplay_for(
+        *world, session, options.seconds, options.fps,
+        [&] {
+            const double t = world->time().scene_time();
+            if (t + 1e-9 >= next_minute * 60.0) {
+                const auto& rec = session.record();
+                const auto& s = rec.samples();
+                std::cerr << "autoplay " << clock(next_minute * 60.0) << "  balance "
+                          << store.get_int("Money") << "  desk "
+                          << (s.empty() ? 0 : s.back().desk_payments * 100) << "  purchases "
+                          << rec.purchases().size() << "/" << rec.zones_total() << "  inside "
+                          << (s.empty() ? 0 : s.back().inside) << "/" << (s.empty() ? 0 : s.back().capacity)
+                          << "  " << session.goal().what << "\n";
+                ++next_minute;
+            }
+        },
+        &split);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
 
     RunInfo info;
@@ -143,7 +161,9 @@ int run_autoplay_headless(const Options& options) {
     }
     std::cerr << "autoplay: " << options.seconds << " s of game in " << wall << " s of wall time ("
               << (wall > 0 ? options.seconds / wall : 0) << "x) at " << options.fps << " fps; "
-              << session.taps() << " taps, " << session.missed_taps() << " hit nothing\n";
+              << session.taps() << " taps, " << session.missed_taps() << " hit nothing\n"
+              << "autoplay: wall time in the game's frames " << split.game
+              << " s, in the player's looks and steering " << split.player << " s\n";
     if (world->log().error_count() != 0) status = 1;
     return status;
 }

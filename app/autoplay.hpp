@@ -46,6 +46,7 @@ class AutoplaySession {
     PlayRecord record_;
     PlayGoal goal_;
     std::vector<glm::vec3> path_;
+    std::size_t next_corner_ = 0;
     rt::Ref<rt::Object> avatar_;
     int avatar_loads_ = -1;
     double next_look_ = 0;
@@ -54,8 +55,12 @@ class AutoplaySession {
 
 // Plays `seconds` at a fixed frame rate, calling `after_frame` (when set) after every frame, then looks a
 // last time and closes the record.
+// Where the wall time went, when asked: the game's frames, and the player's looks and steering.
+struct WallSplit {
+    double game = 0, player = 0;
+};
 void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, double fps,
-                  const std::function<void()>& after_frame = {});
+                  const std::function<void()>& after_frame = {}, WallSplit* split = nullptr);
 
 // The headless autoplay: plays options.seconds, prints the summary on standard output and a progress line
 // a game-minute on standard error, writes the report into options.report_dir when given. Returns the exit

@@ -1,6 +1,7 @@
 // The report's two pictures: money and income over time with every purchase marked, and the customers in
 // each step of their road over time.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -127,10 +128,20 @@ std::string draw_customers_chart(const PlayRecord& r, const std::string& path) {
     if (!text) return error;
     Image img(customers_chart_w, customers_chart_h, paper);
     const auto& s = r.samples();
-    int top = 0;
-    for (const auto& x : s) {
-        int sum = 0;
-        for (int c : x.customers) sum += c;
+    // Ten-second means: one-second counts flicker as customers step from one line to the next.
+    constexpr int bucket = 10;
+    std::vector<std::array<double, step_count>> means((s.size() + bucket - 1) / bucket);
+    for (std::size_t b = 0; b < means.size(); ++b) {
+        means[b].fill(0);
+        const std::size_t from = b * bucket, to = std::min(s.size(), from + bucket);
+        for (std::size_t i = from; i < to; ++i)
+            for (int k = 0; k < step_count; ++k) means[b][k] += s[i].customers[k];
+        for (double& m : means[b]) m /= static_cast<double>(to - from);
+    }
+    double top = 0;
+    for (const auto& m : means) {
+        double sum = 0;
+        for (double c : m) sum += c;
         top = std::max(top, sum);
     }
     Plot plot{110,
@@ -141,17 +152,18 @@ std::string draw_customers_chart(const PlayRecord& r, const std::string& path) {
               minutes_shown(r),
               0,
               axis_top(top, 5)};
-    plot.frame(img, *text, "Customers in each step of their road (stacked)", "game time (minutes)",
-               "customers");
+    plot.frame(img, *text, "Customers in each step of their road (stacked, 10-second means)",
+               "game time (minutes)", "customers");
     std::vector<std::pair<std::string, Color>> items;
     for (int i = 0; i < step_count; ++i) items.push_back({step_name(static_cast<Step>(i)), step_colors[i]});
     legend(img, *text, 110, 22, items);
-    // One column a sample, stacked in road order from the axis up.
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double x0 = plot.px(s[i].second / 60.0), x1 = plot.px((s[i].second + 1) / 60.0);
-        int base = 0;
+    // One column a bucket, stacked in road order from the axis up.
+    for (std::size_t b = 0; b < means.size(); ++b) {
+        const double x0 = plot.px(static_cast<double>(b * bucket) / 60.0);
+        const double x1 = plot.px(static_cast<double>((b + 1) * bucket) / 60.0);
+        double base = 0;
         for (int k = 0; k < step_count; ++k) {
-            const int n = s[i].customers[k];
+            const double n = means[b][k];
             if (n > 0) img.fill_rect(x0, plot.py(base + n), x1, plot.py(base), step_colors[k]);
             base += n;
         }

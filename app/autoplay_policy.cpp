@@ -63,8 +63,9 @@ int cheapest_of(const json& places, std::string_view name) {
 }  // namespace
 
 bool inside_box(glm::vec2 p, glm::vec4 box, float margin) {
-    const float mx = std::min(margin, (box.z - box.x) * 0.5f);
-    const float mz = std::min(margin, (box.w - box.y) * 0.5f);
+    // A narrow volume keeps a quarter of its width on either side.
+    const float mx = std::min(margin, (box.z - box.x) * 0.25f);
+    const float mz = std::min(margin, (box.w - box.y) * 0.25f);
     const float slack = 0.05f;
     return p.x >= box.x + mx - slack && p.x <= box.z - mx + slack && p.y >= box.y + mz - slack &&
            p.y <= box.w - mz + slack;
@@ -121,12 +122,13 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     const glm::vec2 me = player_pos(state);
     const int money = stored(state, contract::keys::Money);
 
-    // The main panel's start button.
+    // The main panel's start button, tapped once the panel is fully shown; then it fades out.
     const json& main = state.at("panels").at("main");
-    if (main.at("active").get<bool>() && !places.at("start_button_at").is_null()) {
+    if (main.at("active").get<bool>() && main.at("alpha").get<double>() > 0) {
         PlayGoal g;
         g.what = "start";
-        if (now - last_tap_ >= 0.5) {
+        if (main.at("alpha").get<double>() >= 1 && !places.at("start_button_at").is_null() &&
+            now - last_tap_ >= 0.5) {
             g.tap = vec2_of(places.at("start_button_at"));
             last_tap_ = now;
         }
@@ -152,7 +154,8 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
         PlayGoal g = walk_to("help " + help_target->at("family").get<std::string>() + " " +
                                  std::to_string(help_target->at("k").get<int>()),
                              *help_target);
-        if (inside_box(me, g.box, 0.3f) && state.at("help_button").get<bool>() &&
+        // The game offers the button to a player standing in a stuck trainee's help zone.
+        if (inside_box(me, g.box, 0.0f) && state.at("help_button").get<bool>() &&
             !places.at("help_button_at").is_null() && now - last_tap_ >= tap_interval - 1e-9) {
             g.tap = vec2_of(places.at("help_button_at"));
             last_tap_ = now;
@@ -175,6 +178,9 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     if (!first_run) choice = best_purchase(state, places);
     if (choice && money >= choice->price)
         return walk_to("buy " + choice->name, places.at("zones").at(choice->zone));
+    // ... and the cash desk is collected first when its pile makes that purchase affordable.
+    if (choice && pile > 0 && money + 100 * pile >= choice->price && !places.at("desk").is_null())
+        return walk_to("collect", places.at("desk"));
     // 3. Admitting.
     if (!greeter && !turnstile.at("waiting").empty() &&
         turnstile.at("inside").get<int>() < turnstile.at("capacity").get<int>() &&
@@ -188,9 +194,7 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
         const json& hint = places.at("tutorial_zones").at(0);
         return walk_to("hint " + hint.at("name").get<std::string>(), hint);
     }
-    // 6. The cash desk, first when it makes the chosen purchase affordable.
-    if (choice && pile > 0 && money + 100 * pile >= choice->price && !places.at("desk").is_null())
-        return walk_to("collect", places.at("desk"));
+    // 6. The cash desk.
     if (pile > 0 && !places.at("desk").is_null()) return walk_to("collect", places.at("desk"));
     // 7. Waiting where the next customer comes.
     if (!greeter && !places.at("turnstile").is_null()) return walk_to("wait", places.at("turnstile"));

@@ -1,12 +1,13 @@
 // The autoplayer's choices: from what the screen shows (the state line and the places a player sees), what
 // to do next, as a good player would. The rules, in order:
 //   1. a stuck trainee is helped first (it blocks a station): walk to its help zone, tap the help button;
-//   2. the best purchase (value per coin, below) is bought as soon as it is affordable;
+//   2. the best purchase (value per coin, below) is bought as soon as it is affordable, collecting the cash
+//      desk first when its pile makes it affordable;
 //   3. with no greeter, customers waiting while the gym has room are admitted at the turnstile;
 //   4. with no bartender, customers in the drink line are served at the drink spot;
 //   5. during the first run, the tutorial's floor zone that is shown is walked into (and nothing is bought
 //      on the player's own: a first-time player follows the hints);
-//   6. payments on the cash desk are collected, first when they make the chosen purchase affordable;
+//   6. payments on the cash desk are collected;
 //   7. with nothing to do, the player waits at the turnstile (or the desk once the greeter admits).
 // Purchase value, in customers served at a time: a locker seats 3 while stations and the drink bar would
 // take them (else 1); a station 1 (1.5 for the first of its family, which no customer could use before),
@@ -56,8 +57,8 @@ class AutoPolicy {
     double last_tap_ = -1e9;
 };
 
-// Whether the floor point lies inside the rectangle, `margin` metres in from its edges (or at its centre
-// when the rectangle is smaller than that).
+// Whether the floor point lies inside the rectangle, `margin` metres in from its edges (at most a quarter of
+// its width and depth).
 bool inside_box(glm::vec2 p, glm::vec4 box, float margin);
 
 }  // namespace gymfloor

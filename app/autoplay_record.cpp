@@ -1,5 +1,6 @@
 #include "app/autoplay_record.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/contract.hpp"
@@ -79,7 +80,7 @@ void PlayRecord::observe(const json& state, const json& places) {
             zone_price_[i] = -1;
         }
         if (!active) zone_price_[i] = 0;
-        if (selling) ++offered;  // still running its countdown
+        if (active && selling) ++offered;  // still running its countdown
     }
     if (start_money_) earned_ = money_ - *start_money_ + spent_;
     if (!gym_full_ && offered == 0 && !purchases_.empty()) gym_full_ = now;
@@ -91,10 +92,7 @@ void PlayRecord::observe(const json& state, const json& places) {
         if (!t.at("present").get<bool>() || t.at("level").get<int>() >= 5) tutorial_done_ = now;
     }
 
-    // The desk: payments arriving, and collected.
     const int desk = state.at("cash_desk").at("payments").get<int>();
-    if (desk > desk_) payments_ += desk - desk_;
-    if (desk < desk_) collected_ += desk_ - desk;
     desk_ = desk;
 
     // Stuck trainees and the customers training at each station.
@@ -144,7 +142,6 @@ void PlayRecord::observe(const json& state, const json& places) {
             const bool was_working = c.step == Step::Training || c.step == Step::Stuck;
             const bool now_working = step == Step::Training || step == Step::Stuck;
             if (was_working && !now_working) ++trained_;
-            if (c.step == Step::DrinkLine) ++drinks_;
             c.step = step;
             c.since = now;
         }
@@ -163,6 +160,12 @@ void PlayRecord::observe(const json& state, const json& places) {
         close_step(it->first, it->second, now);
         it = customers_.erase(it);
     }
+    // Payments, collections and drinks follow from the game's own counts: every admitted customer not
+    // inside any more has paid once; what was paid and is not on the desk was collected; income that is
+    // not from the desk is drinks, at 50 each. Looks come too seldom to see every single change.
+    payments_ = std::max(0, admitted_ - state.at("turnstile").at("inside").get<int>());
+    collected_ = std::max(0, payments_ - desk_);
+    drinks_ = static_cast<int>(std::max(0L, earned_ - 100L * collected_) / 50);
     sample(state, now);
 }
 

@@ -31,9 +31,10 @@ std::string usage() {
            "  --fps F               headless frame rate, frame time 1/F s (default 60)\n"
            "  --store PATH          settings store file (default: the user's data folder)\n"
            "  --content DIR         content folder (default: the installed content)\n"
-           "  --script FILE|-       run automation commands from FILE or standard input\n"
+           "  --script FILE|-       with --headless: run automation commands from FILE or standard input\n"
            "  --strict              stop a script at its first error with status 1\n"
-           "  --screenshot FILE     render --seconds of play, write one PNG and exit\n"
+           "  --screenshot FILE     press start, render --seconds of play, write one PNG and exit\n"
+           "                        (--seconds 0: the title screen); needs a display, not --headless\n"
            "  --window WxH          window size (default 540x960)\n"
            "  --check-content       load every scene and prefab, check the scene contract, report errors\n"
            "  --help, --version\n";
@@ -111,7 +112,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             if (x == std::string::npos || !parse_number(v->substr(0, x), o.window_w) ||
                 !parse_number(v->substr(x + 1), o.window_h) || o.window_w < 16 || o.window_h < 16 ||
                 o.window_w > 8192 || o.window_h > 8192) {
-                error = "--window: expected WxH such as 540x960, found '" + *v + "'";
+                error =
+                    "--window: expected WxH with each side from 16 to 8192 pixels, such as 540x960, found '" +
+                    *v + "'";
                 return std::nullopt;
             }
         } else {
@@ -125,6 +128,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     }
     if (o.autoplay && !o.script.empty()) {
         error = "--autoplay and --script both drive the game; give one";
+        return std::nullopt;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error =
+            "--screenshot draws with the window's renderer and cannot run --headless; drop --headless, or "
+            "take pictures of a headless run with the script command 'screenshot FILE'";
+        return std::nullopt;
+    }
+    if (!o.headless && !o.script.empty() && !o.check_content) {
+        error = "--script drives the headless run; add --headless (the window is played by hand)";
         return std::nullopt;
     }
     return o;

@@ -61,6 +61,12 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
         error = "--content: no content folder at '" + world->resources().root().string() + "'";
         return nullptr;
     }
+    // A folder of something else: say so instead of failing on the first scene it lacks.
+    if (!world->resources().exists("scenes/build")) {
+        error = "--content: '" + world->resources().root().string() +
+                "' is not a content folder (it has no scenes/build.json)";
+        return nullptr;
+    }
     // The autoplayer plays a fresh game in memory unless told which store to play, so that a demo never
     // spends a player's savings.
     if (options.autoplay && options.store_path.empty()) {
@@ -78,7 +84,8 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
         // A file moved aside is reported once, through the log.
         world->service<rt::SettingsStore>().open(path);
     } catch (const std::exception& e) {
-        error = std::string("store: ") + e.what();
+        // The store's own message names it and the file; the way out is another file.
+        error = std::string(e.what()) + "; choose another file with --store PATH";
         return nullptr;
     }
     try {

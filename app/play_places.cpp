@@ -76,49 +76,56 @@ void PlacesView::find_all() {
                 help_.push_back({std::string(family.key), k, o});
 }
 
-json PlacesView::look() {
-    if (scene_loads_ != world_.scene_load_count()) find_all();
-    json out;
-    json zones = json::array();
-    for (auto& ref : zones_) {
-        rt::Object* o = ref.get();
-        const auto* z = o ? o->get_component<buyController>() : nullptr;
-        if (!z) continue;
-        const glm::vec3 p = o->position();
-        zones.push_back({{"name", o->name},
-                         {"active", o->active_in_hierarchy()},
-                         {"price", z->price},
-                         {"selling", z->teksefer},
-                         {"pos", json::array({num(p.x), num(p.z)})},
-                         {"box", box_of(*o)}});
+const json& PlacesView::look() {
+    if (scene_loads_ != world_.scene_load_count()) {
+        find_all();
+        // Where things stand does not change during play: only what is shown does.
+        json zones = json::array();
+        for (auto& ref : zones_) {
+            const glm::vec3 p = ref->position();
+            zones.push_back({{"name", ref->name},
+                             {"active", false},
+                             {"price", 0},
+                             {"selling", false},
+                             {"pos", json::array({num(p.x), num(p.z)})},
+                             {"box", box_of(*ref)}});
+        }
+        cache_["zones"] = zones;
+        json help = json::array();
+        for (auto& h : help_) {
+            const glm::vec3 p = h.zone->position();
+            help.push_back({{"family", h.family},
+                            {"k", h.k},
+                            {"pos", json::array({num(p.x), num(p.z)})},
+                            {"box", box_of(*h.zone)}});
+        }
+        cache_["help_zones"] = help;
     }
-    out["zones"] = zones;
+    json& zones = cache_["zones"];
+    for (std::size_t i = 0; i < zones_.size(); ++i) {
+        rt::Object* o = zones_[i].get();
+        const auto* z = o ? o->get_component<buyController>() : nullptr;
+        zones[i]["active"] = z && o->active_in_hierarchy();
+        zones[i]["price"] = z ? z->price : 0;
+        zones[i]["selling"] = z && z->teksefer;
+    }
     json hints = json::array();
     for (auto& ref : tutorial_zones_) {
         json p = place(ref.get());
         if (p.is_null()) continue;
         p["name"] = ref->name;
-        hints.push_back(p);
+        hints.push_back(std::move(p));
     }
-    out["tutorial_zones"] = hints;
-    out["turnstile"] = place(turnstile_.get());
-    out["drink"] = place(drink_.get());
-    out["desk"] = place(desk_.get());
-    json help = json::array();
-    for (auto& h : help_) {
-        json p = place(h.zone.get());
-        if (p.is_null()) continue;
-        p["family"] = h.family;
-        p["k"] = h.k;
-        help.push_back(p);
-    }
-    out["help_zones"] = help;
+    cache_["tutorial_zones"] = std::move(hints);
+    cache_["turnstile"] = place(turnstile_.get());
+    cache_["drink"] = place(drink_.get());
+    cache_["desk"] = place(desk_.get());
     rt::Object* help_button = nullptr;
     if (rt::Object* avatar = avatar_.get())
         if (auto* pc = avatar->get_component<PlayerController>()) help_button = pc->HadiHadiButton.get();
-    out["help_button_at"] = button_at(help_button);
-    out["start_button_at"] = button_at(start_button_.get());
-    return out;
+    cache_["help_button_at"] = button_at(help_button);
+    cache_["start_button_at"] = button_at(start_button_.get());
+    return cache_;
 }
 
 }  // namespace gymfloor

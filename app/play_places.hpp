@@ -19,16 +19,18 @@ class PlacesView {
     explicit PlacesView(rt::World& world) : world_(world) {}
     // {"zones": [{name, active, price, selling, pos, box}], "tutorial_zones": [{name, pos, box}] (shown
     // ones),
-    //  "turnstile" | "drink" | "desk": {pos, box} or null, "help_zones": [{family, k, pos, box}],
-    //  "help_button_at" | "start_button_at": [x, y] in canvas units (origin top left) or null}.
+    //  "turnstile" | "drink" | "desk": {pos, box} or null, "help_zones": [{family, k, pos, box}] (every
+    //  station's), "help_button_at" | "start_button_at": [x, y] in canvas units (origin top left) or null}.
     // `box` is the floor rectangle [min x, min z, max x, max z] of the volume's enabled colliders.
-    nlohmann::json look();
+    // Valid until the next look.
+    const nlohmann::json& look();
 
   private:
     void find_all();
 
     rt::World& world_;
     int scene_loads_ = -1;
+    nlohmann::json cache_;
     std::vector<rt::Ref<rt::Object>> zones_, tutorial_zones_;
     rt::Ref<rt::Object> turnstile_, drink_, desk_, start_button_, avatar_;
     struct Help {

@@ -11,6 +11,7 @@
 #include "app/autoplay_report.hpp"
 #include "app/game_setup.hpp"
 #include "runtime/audio/audio_service.hpp"
+#include "runtime/core/object.hpp"
 #include "runtime/platform/window.hpp"
 #include "runtime/render/bone_poses.hpp"
 #include "runtime/render/render_service.hpp"
@@ -53,8 +54,15 @@ int take_screenshot(const Options& options) {
             session.before_frame();
             world->step_frame(dt);
         }
+    } else if (options.seconds > 0) {
+        // Seconds of play: the start button is pressed once the scene has run its first frame, as a player
+        // would; --seconds 0 pictures the title screen.
+        const double dt = 1.0 / options.fps;
+        world->step_frame(dt);
+        if (rt::Object* start = world->find("StartButton")) world->service<rt::UiService>().press(*start);
+        world->run_for(options.seconds, dt);
     } else {
-        world->run_for(options.seconds, 1.0 / options.fps);
+        world->step_frame(1.0 / options.fps);
     }
     const std::string error = render.render_to_png(options.screenshot, options.window_w, options.window_h);
     render.detach();
@@ -73,9 +81,8 @@ int play(const Options& options) {
     auto world = start_game_or_report(options);
     if (!world) return 1;
     // Sound goes to the audio device when there is one; without it the game plays silent.
-    std::string no_audio;
-    if (!world->service<rt::AudioService>().use_sdl_backend(&no_audio))
-        std::cerr << "gymfloor: no sound: " << no_audio << "\n";
+    if (!world->service<rt::AudioService>().use_sdl_backend())
+        std::cerr << "gymfloor: no sound device found; the game plays silent\n";
     auto& ui = world->service<rt::UiService>();
     auto& render = world->service<rt::RenderService>();
     render.attach(*window);

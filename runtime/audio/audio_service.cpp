@@ -43,7 +43,8 @@ bool AudioService::use_sdl_backend(std::string* reason) {
     std::string why;
     auto sdl = SdlBackend::open(sample_rate, why);
     if (!sdl) {
-        world_.log().warning("audio: staying headless (" + why + ")");
+        // The caller tells the user in its own words; the detail stays in the log.
+        world_.log().info("audio: staying headless (" + why + ")");
         if (reason) *reason = why;
         return false;
     }

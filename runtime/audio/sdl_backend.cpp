@@ -1,12 +1,45 @@
 #include "runtime/audio/sdl_backend.hpp"
 
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <SDL2/SDL.h>
 
 namespace rt {
 
+namespace {
+
+// The sound libraries under SDL print their own complaints on standard error while SDL probes for a device
+// (eight lines where there is none); SDL's error says the same in one, so they are held back meanwhile.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
 std::unique_ptr<SdlBackend> SdlBackend::open(int sample_rate, std::string& reason) {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = std::string("no audio: ") + SDL_GetError();
         return nullptr;

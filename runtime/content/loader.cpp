@@ -15,13 +15,14 @@ using nlohmann::json;
 const char* const kObjectKeys[] = {"id",    "name",       "tag",      "active", "position",  "rotation",
                                    "scale", "components", "children", "prefab", "overrides", "comment"};
 
-// Failed loads drop their pending references (see LoadContext::discard_fixups).
+// A prefab instance has a fixup list of its own, which the load's FixupsDropped does not reach: a failed
+// instance drops its pending references itself (see LoadContext::drop_fixups).
 template <class F>
 auto dropping_fixups_on_failure(const LoadContext& ctx, F&& build) {
     try {
         return build();
     } catch (...) {
-        ctx.discard_fixups();
+        ctx.drop_fixups();
         throw;
     }
 }
@@ -203,6 +204,12 @@ class Builder {
     std::size_t objects_ = 0;
 };
 
+// At the end of a load, whether it finished or failed, nothing of it stays behind.
+struct FixupsDropped {
+    const LoadContext& ctx;
+    ~FixupsDropped() { ctx.drop_fixups(); }
+};
+
 }  // namespace
 
 std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view scene_resource) {
@@ -214,17 +221,16 @@ std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view 
     auto scope = std::make_shared<IdScope>();
     scope->file = Resources::label(scene_resource);
     LoadContext ctx(&world, scope, "");
+    const FixupsDropped dropped{ctx};
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         ctx.fail("a scene file {\"objects\": [...]}", doc);
     Builder builder(world);
-    return dropping_fixups_on_failure(ctx, [&] {
-        std::vector<std::unique_ptr<Object>> roots;
-        const LoadContext objects = ctx.at("objects");
-        for (std::size_t i = 0; i < doc["objects"].size(); ++i)
-            roots.push_back(builder.build(doc["objects"][i], objects.at(i)));
-        ctx.run_fixups();
-        return roots;
-    });
+    std::vector<std::unique_ptr<Object>> roots;
+    const LoadContext objects = ctx.at("objects");
+    for (std::size_t i = 0; i < doc["objects"].size(); ++i)
+        roots.push_back(builder.build(doc["objects"][i], objects.at(i)));
+    ctx.run_fixups();
+    return roots;
 }
 
 std::unique_ptr<Object> build_prefab(World& world, std::string_view prefab_resource) {
@@ -232,6 +238,7 @@ std::unique_ptr<Object> build_prefab(World& world, std::string_view prefab_resou
     auto scope = std::make_shared<IdScope>();
     scope->file = "instantiate";
     LoadContext ctx(&world, scope, "");
+    const FixupsDropped dropped{ctx};
     return builder.instance_prefab(std::string(prefab_resource), ctx);
 }
 

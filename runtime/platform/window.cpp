@@ -47,8 +47,14 @@ Window::Window(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    // A shown window larger than the display opens scaled to fit it, whole and in the asked shape; a
+    // hidden one (off-screen pictures) keeps the asked size exactly.
+    glm::ivec2 size(options.width, options.height);
+    SDL_Rect usable{};
+    if (!options.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        size = fit_window_size(options.width, options.height, usable.w, usable.h);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                               size.y, flags);
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw PlatformError(sdl_error("cannot open a window"));
@@ -62,6 +68,12 @@ Window::Window(const WindowOptions& options) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+}
+
+glm::ivec2 fit_window_size(int width, int height, int max_w, int max_h) {
+    if (max_w <= 0 || max_h <= 0 || (width <= max_w && height <= max_h)) return {width, height};
+    const double scale = std::min(static_cast<double>(max_w) / width, static_cast<double>(max_h) / height);
+    return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
 }
 
 Window::~Window() {

@@ -30,6 +30,10 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+// A window size that fits inside the display's usable area (max_w x max_h), keeping its shape: as asked
+// when it fits, else scaled down as a whole. Sizes of 0 or less for the area leave it as asked.
+glm::ivec2 fit_window_size(int width, int height, int max_w, int max_h);
+
 class Window {
   public:
     explicit Window(const WindowOptions& options);

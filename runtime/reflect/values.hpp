@@ -68,9 +68,9 @@ class LoadContext {
     };
     void defer(Fixup f) const { fixups_->push_back(std::move(f)); }
     void run_fixups() const;
-    // Drops the pending fixups of a load that failed. They may hold contexts that share this very list,
-    // so without this the list would keep itself alive.
-    void discard_fixups() const { fixups_->clear(); }
+    // Forgets the fixups not yet run. A load that fails must call it: a fixup may hold a copy of its
+    // context, and with it the list that holds the fixup.
+    void drop_fixups() const { fixups_->clear(); }
 
   private:
     World* world_;

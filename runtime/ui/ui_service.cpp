@@ -101,10 +101,15 @@ void UiService::set_match_width_or_height(float match) {
     match_ = std::clamp(match, 0.0f, 1.0f);
 }
 
+void UiService::set_landscape_match(float match) {
+    landscape_match_ = std::clamp(match, 0.0f, 1.0f);
+}
+
 float UiService::canvas_scale() const {
     const float by_width = std::log(screen_size_.x / reference_resolution.x);
     const float by_height = std::log(screen_size_.y / reference_resolution.y);
-    return std::exp(by_width + (by_height - by_width) * match_);
+    const float match = screen_size_.x > screen_size_.y ? landscape_match_ : match_;
+    return std::exp(by_width + (by_height - by_width) * match);
 }
 
 // ---------------------------------------------------------------- draw order, hit testing

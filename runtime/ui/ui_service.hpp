@@ -5,6 +5,9 @@
 // Canvas units: the reference resolution is 1080 x 1920. The canvas is scaled to the screen by a blend of
 // the width and height ratios (match 0 follows the width, 1 the height, blended in log space), so its size
 // in canvas units is the screen size divided by canvas_scale(); at a 9:16 screen it is exactly 1080 x 1920.
+// A screen wider than tall uses the landscape match instead (1 unless set: it follows the height), so a
+// layout made for portrait keeps its full height and gains room at the sides instead of squeezing
+// its rows into one another.
 // Pointer positions fed to rt::Input are canvas units with the origin top left (screen_to_canvas).
 #pragma once
 
@@ -53,6 +56,8 @@ class UiService : public Service {
     glm::vec2 screen_size() const { return screen_size_; }
     void set_match_width_or_height(float match);
     float match_width_or_height() const { return match_; }
+    void set_landscape_match(float match);
+    float landscape_match() const { return landscape_match_; }
     // Screen pixels per canvas unit.
     float canvas_scale() const;
     // The screen in canvas units.
@@ -99,6 +104,7 @@ class UiService : public Service {
     World& world_;
     glm::vec2 screen_size_ = reference_resolution;
     float match_ = 0.5f;
+    float landscape_match_ = 1.0f;
     std::vector<Ref<Canvas>> canvases_;
     Ref<Object> pressed_;
     glm::vec2 press_position_{0.0f};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -73,19 +74,61 @@ TEST_F(AutoplayTest, RegularPlayBuysByWalkingIntoZones) {
     expect_no_errors(*world);
 }
 
-// A fresh store: the start button is tapped through hit testing and the tutorial's first zone is walked
-// into, which buys the first locker.
-TEST_F(AutoplayTest, FreshGameStartsWithATapAndFollowsTheFirstHint) {
+// The rules every state of the gym keeps, read from the state line: a customer is in at most one line,
+// a station trains at most one walker, the inside count stays within 0 and the capacity, and the balance
+// never goes below 0. Returns what is broken, or "".
+std::string broken_rule(const json& state) {
+    std::map<int, std::string> where;
+    auto list = [&](const json& ids, const std::string& line) -> std::string {
+        for (const auto& id : ids) {
+            auto [it, fresh] = where.emplace(id.get<int>(), line);
+            if (!fresh) return "customer " + id.dump() + " is in " + it->second + " and in " + line;
+        }
+        return "";
+    };
+    std::string e = list(state["turnstile"]["waiting"], "the turnstile line");
+    if (e.empty()) e = list(state["changing_room"], "the changing room");
+    if (e.empty()) e = list(state["drink_bar"], "the drink line");
+    for (const auto& s : state["stations"]) {
+        const std::string name = s["family"].get<std::string>() + " " + std::to_string(s["k"].get<int>());
+        if (e.empty()) e = list(s["working"], name);
+        if (e.empty() && s["working"].size() > 1) e = name + " has " + s["working"].dump() + " working";
+    }
+    const int inside = state["turnstile"]["inside"], capacity = state["turnstile"]["capacity"];
+    if (e.empty() && (inside < 0 || inside > capacity))
+        e = "inside " + std::to_string(inside) + " of a capacity of " + std::to_string(capacity);
+    if (e.empty() && state["store"].value("Money", 0) < 0) e = "the balance is below 0";
+    return e;
+}
+
+// A fresh store, a few game-minutes: the start button is tapped through hit testing, the tutorial is walked
+// through to its end, and regular purchases follow, with the gym's rules holding at every frame.
+TEST_F(AutoplayTest, FreshGameFinishesTheTutorialAndBuysOn) {
     auto world = start("fresh.db", 5);
     ASSERT_TRUE(world);
     gymfloor::AutoplaySession session(*world);
-    gymfloor::autoplay_for(*world, session, 20, 60);
+    std::string first_broken;
+    double broken_at = 0;
+    gymfloor::autoplay_for(*world, session, 150, 20, [&] {
+        if (!first_broken.empty()) return;
+        first_broken = broken_rule(gymfloor::state_json(*world));
+        broken_at = world->time().scene_time();
+    });
+    EXPECT_EQ(first_broken, "") << "at " << broken_at << " s";
+    const auto& rec = session.record();
     const json state = gymfloor::state_json(*world);
     EXPECT_FALSE(state["panels"]["main"]["active"].get<bool>());
-    EXPECT_GE(session.taps(), 1);
     EXPECT_EQ(session.missed_taps(), 0);
-    ASSERT_FALSE(session.record().purchases().empty());
-    EXPECT_EQ(session.record().purchases().front().zone, "BuyDolap");
+    ASSERT_TRUE(rec.tutorial_done()) << "the tutorial did not end";
+    EXPECT_LT(*rec.tutorial_done(), 180.0);
+    ASSERT_FALSE(rec.purchases().empty());
+    EXPECT_EQ(rec.purchases().front().zone, "BuyDolap");  // the first hint lies on the first locker
+    int regular = 0;
+    for (const auto& b : rec.purchases()) regular += b.time > *rec.tutorial_done();
+    EXPECT_GE(regular, 2) << "purchases after the tutorial";
+    EXPECT_GE(rec.stuck().size(), 1u);  // the tutorial's trainee always gets stuck, and is helped on
+    EXPECT_GE(rec.trained(), 1);
+    EXPECT_GT(rec.collected(), 0);
     expect_no_errors(*world);
 }
 

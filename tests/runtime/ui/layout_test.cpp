@@ -168,6 +168,9 @@ TEST_F(Layout, TheCanvasFollowsTheScreen) {
         {{540, 1200}, 1.0f, 0.625f, {864, 1920}},        // taller screen, matching the height
         {{540, 1200}, 0.0f, 0.5f, {1080, 2400}},         // taller screen, matching the width
         {{1536, 2048}, 1.0f, 1.0666667f, {1440, 1920}},  // tablet
+        // Landscape follows the height whatever the portrait match: the full 1920 rows, wider.
+        {{1280, 720}, 0.5f, 0.375f, {3413.3333f, 1920}},
+        {{1920, 1080}, 0.0f, 0.5625f, {3413.3333f, 1920}},
     };
     rt::Object& root = canvas();
     rt::Object& fill = box(root, "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
