@@ -85,6 +85,15 @@ const LimitCase limit_cases[] = {
              {"name": "C", "components": [{"type": "Text3D", "no_such_field": 1}]}]})");
      },
      "scenes/s.json", "unknown field of Text3D"},
+    // The same inside a prefab instance, whose references wait in a list of their own.
+    {"PendingReferencesOfAFailedPrefab",
+     [](const TempDir& d) {
+         d.write("prefabs/P.json", R"({"object": {"name": "P", "children": [
+             {"name": "B", "id": "b", "components": [{"type": "Button", "on_click": [{"target": "@b", "method": "m"}]}]},
+             {"name": "C", "components": [{"type": "Text3D", "no_such_field": 1}]}]}})");
+         d.write("scenes/s.json", R"({"objects": [{"prefab": "prefabs/P"}]})");
+     },
+     "prefabs/P.json", "unknown field of Text3D"},
     {"TruncatedFile", [](const TempDir& d) { d.write("scenes/s.json", "{\"objects\": [{\"name\": \"A\", "); },
      "scenes/s.json", "not valid JSON at line 1"},
 };
