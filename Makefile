@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets so that the README's two commands work on a fresh machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test asan-test bench fuzz-build fuzz check-content format clean
+.PHONY: deps play test asan-test bench soak fuzz-build fuzz check-content format clean
 
 deps:
 	./scripts/install-deps
@@ -40,6 +40,15 @@ fuzz-build:
 
 fuzz: fuzz-build
 	./scripts/run-fuzzers $(FUZZ_SECONDS)
+
+# Two game-hours of autoplay on seeds 1, 2 and 3 for each gym setup, the conservation rules checked after
+# every frame (make test runs a short version). SOAK_SECONDS and SOAK_SEEDS change the run.
+SOAK_SECONDS ?= 7200
+SOAK_SEEDS ?= 1 2 3
+soak: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target gymfloor-soak
+	./build/release/app/gymfloor-soak $(SOAK_SECONDS) $(SOAK_SEEDS)
 
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i

@@ -97,10 +97,10 @@ class CustomerIds : public rt::Service {
         }
         return it == ids_.end() ? json(nullptr) : json(it->second);
     }
+    // A line entry whose customer is gone reads as null: no line may hold one.
     json ids(const std::vector<rt::Ref<rt::Object>>& list) {
         json out = json::array();
-        for (auto& o : list)
-            if (o) out.push_back(id(o));
+        for (auto& o : list) out.push_back(id(o));
         return out;
     }
 
@@ -345,6 +345,7 @@ json state_json(rt::World& world) {
              {"girl", outfit && outfit->isGirl},
              {"dressed", c->teksefer3},
              {"leaving", c->isExit},
+             {"paid", c->has_paid()},
              {"activity", c->random},
              {"line", line}});
     }

@@ -157,9 +157,7 @@ void ActiveBoyController::on_trigger_enter(rt::Collider& other) {
     if (volume.name == contract::volumes::DrinkTargets) {
         show_bar(object(), true);
     } else if (volume.name == contract::volumes::Kasa) {
-        if (!isExit) return;
-        if (auto* desk = volume.get_component<birikenParaScript>()) desk->paraEkle();
-        if (auto* turnstile = TurnikeController::instance.get()) --turnstile->icerdekiMusteriSayisi;
+        pay_at_desk(other.object());
     } else if (volume.name == contract::volumes::CustomerExit) {
         world().destroy(object());
     }

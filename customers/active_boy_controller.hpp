@@ -67,8 +67,12 @@ class ActiveBoyController : public rt::Component {
     void arrival_step(rt::Collider& volume);
     // The handoff to training model k of a family; registered once per station under the model's name.
     void handoff(const StationFamily& family, int k);
+    // A leaving walker entering the cash desk pays there (walker_leaving.cpp); once in its life.
+    void pay_at_desk(rt::Object& desk);
+    bool has_paid() const { return paid_; }
 
   private:
+    bool paid_ = false;
     void walk_to(const std::vector<rt::Ref<rt::Object>>& points, std::size_t index);
     void changing_room_step(float dt);
     // The activity choice; false when the drawn family had no room.

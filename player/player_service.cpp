@@ -3,6 +3,7 @@
 #include "customers/active_boy_controller.hpp"
 #include "customers/drink_targets.hpp"
 #include "frame/contract.hpp"
+#include "frame/sound_manager.hpp"
 #include "player/gym_aletleri.hpp"
 #include "player/money.hpp"
 #include "player/player_controller.hpp"
@@ -72,6 +73,7 @@ void PlayerController::pay_drink(bool& guard, rt::Object& drinker) {
     guard = true;
     served_ = &drinker;
     add_money(world(), drink_price);
+    QelTemplate::PlaySound(contract::sounds::drink);
     start_routine(drink_bill_burst());
     if (auto* animator = drinker.get_component<rt::Animator>()) animator->set_trigger(contract::anim::Drink);
     invoke(contract::methods::DrinkSonrasiGezmeGecikme, after_drink_delay);
@@ -182,5 +184,8 @@ void PlayerController::HadiHadi() {
     if (hadiint >= 0 && hadiint < static_cast<int>(kStationFamilies.size()))
         anim->set_trigger(kStationFamilies[static_cast<std::size_t>(hadiint)].cheer_trigger);
     if (!CurrentHadiSlider) return;
-    if (auto* bar = CurrentHadiSlider->get_component<rt::ProgressBar>()) bar->set_value(bar->value() + help_push);
+    if (auto* bar = CurrentHadiSlider->get_component<rt::ProgressBar>()) {
+        bar->set_value(bar->value() + help_push);
+        QelTemplate::PlaySound(contract::sounds::cheer);
+    }
 }

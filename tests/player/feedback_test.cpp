@@ -2,9 +2,13 @@
 // through the sound manager (silent when sound is off), and a zone entered without the money says so.
 #include <algorithm>
 
+#include "customers/drink_targets.hpp"
+#include "frame/contract.hpp"
 #include "gym_fixture.hpp"
 #include "player/buy_controller.hpp"
+#include "player/player_controller.hpp"
 #include "runtime/audio/audio_service.hpp"
+#include "runtime/ui/progress_bar.hpp"
 #include "runtime/ui/text.hpp"
 
 namespace player_tests {
@@ -66,6 +70,28 @@ TEST_F(Feedback, AZoneTooDearForTheBalanceSaysSoAndSellsNothing) {
     EXPECT_EQ(label.local_position(), rest);
     EXPECT_EQ(label.get_component<rt::Text3D>()->color, colour);
     EXPECT_EQ(label.get_component<rt::Text3D>()->text, "150");
+}
+
+// A drink served (by the bartender here) and a help tap on a stuck trainee's bar each make their sound.
+TEST_F(Feedback, ADrinkServedAndAHelpTapSound) {
+    play({{"tutorial", 1}, {"Barmen", 1}, {"Money", 0}});
+    rt::Object& o = world->instantiate(QelTemplate::contract::resources::BoyCustomer,
+                                       world->find("DrinkTargets")->position(), glm::quat(1, 0, 0, 0));
+    o.child(0)->set_active(true);
+    rt::ProgressBar& bar = *o.child(0)->get_component_in_children<rt::ProgressBar>(true);
+    bar.set_value(0.95f);
+    DrinkTargets::instance->Drinkers.emplace_back(&o);
+    sounds();
+    cmd("run 0.5");
+    EXPECT_EQ(money(), 50);
+    EXPECT_TRUE(has(sounds(), "sounds/drink"));
+
+    auto& player = *world->find("Player")->get_component<PlayerController>();
+    bar.set_value(0.3f);
+    player.CurrentHadiSlider = rt::Ref<rt::Object>(&bar.object());
+    player.HadiHadi();
+    EXPECT_NEAR(bar.value(), 0.5f, 1e-5f);
+    EXPECT_TRUE(has(sounds(), "sounds/cheer"));
 }
 
 }  // namespace

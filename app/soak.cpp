@@ -1,0 +1,109 @@
+#include "app/soak.hpp"
+
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+
+#include "app/autoplay.hpp"
+#include "app/game_setup.hpp"
+#include "app/state_dump.hpp"
+#include "runtime/anim/anim_service.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/store/settings_store.hpp"
+
+namespace gymfloor {
+
+std::vector<SoakSetup> soak_setups() {
+    const std::vector<std::pair<std::string, int>> full{{"tutorial", 1},
+                                                        {"tutorial-sample", 1},
+                                                        {"AlinanDolapSayisi", 8},
+                                                        {"alinanKosuBandiSayisi", 8},
+                                                        {"alinanBisikletSayisi", 8},
+                                                        {"alinanBencPressSayisi", 6},
+                                                        {"alinanDumbellSayisi", 6},
+                                                        {"Salon", 1},
+                                                        {"Buyurcu", 1},
+                                                        {"Money", 0}};
+    auto with_bartender = full;
+    with_bartender.emplace_back("Barmen", 1);
+    return {
+        {"full gym", with_bartender, true},
+        {"full gym, no bartender", full, false},
+        {"growing gym",
+         {{"tutorial", 1},
+          {"tutorial-sample", 1},
+          {"AlinanDolapSayisi", 1},
+          {"alinanBencPressSayisi", 1},
+          {"Money", 800}},
+         true},
+    };
+}
+
+std::string SoakResult::summary() const {
+    std::ostringstream out;
+    const double minutes = seconds / 60.0;
+    out << std::fixed << std::setprecision(1) << setup << ", seed " << seed << ", " << minutes
+        << " game-minutes: " << figures.admitted << " admitted, " << figures.paid << " served and paid, "
+        << figures.trainings << " trainings, " << figures.drinks << " drinks, " << figures.collected
+        << " payments collected, " << figures.spent << " spent, money " << money_start << " -> " << money_end
+        << ", earned " << (minutes > 0 ? (100.0 * figures.collected + 50.0 * figures.drinks) / minutes : 0)
+        << " per game-minute, longest wait " << figures.longest_wait << " s";
+    if (figures.longest_wait_customer >= 0)
+        out << " (customer " << figures.longest_wait_customer << " in " << figures.longest_wait_line << ")";
+    for (const auto& v : violations) out << "\n  BROKEN " << v.text();
+    for (const auto& e : errors) out << "\n  ERROR " << e;
+    return out.str();
+}
+
+SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const std::string& dir) {
+    SoakResult result;
+    result.setup = setup.name;
+    result.seed = seed;
+    Options options;
+    options.headless = true;
+    options.seed = seed;
+    std::filesystem::create_directories(dir);
+    options.store_path = (std::filesystem::path(dir) / ("soak-" + std::to_string(seed) + ".db")).string();
+    std::filesystem::remove(options.store_path);
+    {
+        rt::SettingsStore store;
+        store.open(options.store_path);
+        for (const auto& [key, value] : setup.store) store.set_int(key, value);
+    }
+    std::string error;
+    auto world = start_game(options, error);
+    if (!world) {
+        result.errors.push_back(error);
+        return result;
+    }
+    track_customers(*world);
+    if (!setup.bartender_offered)
+        if (rt::Object* zone = world->find("BuyBarmen")) zone->set_active(false);
+
+    AutoplaySession session(*world);
+    Conservation rules;
+    auto& anim = world->service<rt::AnimService>();
+    std::size_t fired_cursor = anim.cursor();
+    auto& store = world->service<rt::SettingsStore>();
+    result.money_start = store.get_int("Money");
+    bool stopped = false;
+    autoplay_for(*world, session, seconds, 60.0, [&] {
+        if (stopped) return;
+        nlohmann::json fired = nlohmann::json::array();
+        for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
+        fired_cursor = anim.cursor();
+        auto broken = rules.check(state_json(*world), fired);
+        if (!broken.empty()) {
+            result.violations = std::move(broken);
+            stopped = true;
+        }
+    });
+    result.seconds = world->time().scene_time();
+    result.figures = rules.figures();
+    result.money_end = store.get_int("Money");
+    for (const auto& e : world->log().entries())
+        if (e.level == rt::LogLevel::Error) result.errors.push_back(e.text);
+    return result;
+}
+
+}  // namespace gymfloor
