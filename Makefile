@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets so that the README's two commands work on a fresh machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test asan-test bench soak fuzz-build fuzz check-content format clean
+.PHONY: deps play test asan-test bench soak fuzz-build fuzz check-content format clean web web-test serve-web
 
 deps:
 	./scripts/install-deps
@@ -18,6 +18,7 @@ test: deps
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 	./build/debug/app/gymfloor --check-content
+	./scripts/web-test --if-present
 
 asan-test: deps
 	cmake --preset asan >/dev/null
@@ -28,6 +29,35 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	./scripts/run-benchmarks build/bench
+
+# The browser build: emscripten and the wasm libraries (built from Debian source packages, cached in
+# build/web-deps), then the site in build/web. NODE_PATH lets emscripten's tools find Debian's acorn.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	./scripts/install-deps --web
+	JOBS=$(JOBS) ./scripts/web-deps build/web-deps
+	$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release \
+		-DGYMFLOOR_WEB_DEPS=$(CURDIR)/build/web-deps/prefix -DGYMFLOOR_WEB_SITE=$(CURDIR)/build/web >/dev/null
+	$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
+
+# Plays the site in headless Chromium at phone size with touch (tests/web).
+web-test: web
+	./scripts/web-test
+
+# Serves build/web on 127.0.0.1:8080; HOST=<this machine's address> serves it to a phone on the network.
+HOST ?= 127.0.0.1
+PORT ?= 8080
+serve-web:
+	python3 -m http.server $(PORT) --bind $(HOST) --directory build/web
+
+# Two game-hours of autoplay on seeds 1, 2 and 3 for each gym setup, the conservation rules checked after
+# every frame (make test runs a short version). SOAK_SECONDS and SOAK_SEEDS change the run.
+SOAK_SECONDS ?= 7200
+SOAK_SEEDS ?= 1 2 3
+soak: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target gymfloor-soak
+	./build/release/app/gymfloor-soak $(SOAK_SECONDS) $(SOAK_SEEDS)
 
 # libFuzzer runs of the automation parser and the content loader and check, FUZZ_SECONDS each (one job
 # each, side by side), with clang from scripts/install-deps --fuzz. `make test` replays the kept corpus
@@ -40,15 +70,6 @@ fuzz-build:
 
 fuzz: fuzz-build
 	./scripts/run-fuzzers $(FUZZ_SECONDS)
-
-# Two game-hours of autoplay on seeds 1, 2 and 3 for each gym setup, the conservation rules checked after
-# every frame (make test runs a short version). SOAK_SECONDS and SOAK_SEEDS change the run.
-SOAK_SECONDS ?= 7200
-SOAK_SEEDS ?= 1 2 3
-soak: deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target gymfloor-soak
-	./build/release/app/gymfloor-soak $(SOAK_SECONDS) $(SOAK_SEEDS)
 
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i

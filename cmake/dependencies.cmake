@@ -1,4 +1,8 @@
 # The system libraries Gym Floor builds on, all from Debian packages (scripts/install-deps).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web_dependencies.cmake)
+  return()
+endif()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)

@@ -6,6 +6,13 @@ if(GYMFLOOR_WERROR)
   target_compile_options(gf_options INTERFACE -Werror)
 endif()
 target_include_directories(gf_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(EMSCRIPTEN)
+  # The browser toolchain: C++ exceptions (the runtime reports errors with them), its experimental
+  # coroutine header, and the float conversions its library lacks.
+  target_compile_options(gf_options INTERFACE -fexceptions -Wno-deprecated-experimental-coroutine
+                         "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/runtime/platform/web/charconv_floats.hpp>")
+  target_link_options(gf_options INTERFACE -fexceptions)
+endif()
 target_compile_definitions(gf_options INTERFACE JSON_DIAGNOSTICS=1
                                                 GYMFLOOR_VERSION="${PROJECT_VERSION}"
                                                 GYMFLOOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

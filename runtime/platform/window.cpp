@@ -24,6 +24,10 @@ Window::Window(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the window; there is always one.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw PlatformError(sdl_error("no canvas available"));
+#else
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!display && !options.hidden) throw PlatformError("no display found (no DISPLAY or WAYLAND_DISPLAY)");
     // Hidden windows need no display server: SDL's off-screen driver gives them a GL context.
@@ -36,6 +40,7 @@ Window::Window(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw PlatformError("no display found (no DISPLAY or WAYLAND_DISPLAY)");
     }
+#endif
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -134,7 +139,9 @@ void Window::handle(const SDL_Event& e, World& world) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+#ifndef __EMSCRIPTEN__
+            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;  // a page is left by the browser, not a key
+#endif
             if (!e.key.repeat) input.queue_key_down(key_name(e.key.keysym.sym));
             input.set_key_held(key_name(e.key.keysym.sym), true);
             break;

@@ -98,6 +98,13 @@ void SettingsStore::open_connection(const std::string& filename) {
     // A store file comes from outside: it may not run code through its schema.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the log's index. The page is the file's only
+    // user, so the connection holds it alone from the first read on and SQLite keeps that index in its
+    // own memory.
+    check(db_, sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr),
+          "configure the store");
+#endif
 }
 
 void SettingsStore::open_in_memory() {
@@ -253,6 +260,7 @@ void SettingsStore::write_batch(const StoreEntry* first, const StoreEntry* last)
     }
     rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail_write(rc, "save to");
+    if (after_write) after_write();
     // Only what the file holds is read back.
     for (const StoreEntry* e = first; e != last; ++e) {
         auto it = values_.find(e->first);
@@ -268,6 +276,7 @@ void SettingsStore::flush() {
     if (in_memory()) return;
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) fail_write(rc, "flush");
+    if (after_write) after_write();
 }
 
 }  // namespace rt

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -84,6 +85,9 @@ class SettingsStore : public Service {
     std::vector<std::pair<std::string, int>> keys() const;
     // Writes are durable when set_int returns; this also folds the write-ahead log into the main file.
     void flush();
+    // Called after every committed write and flush: where the file lives in memory (a browser), the
+    // platform copies it to persistent storage here.
+    std::function<void()> after_write;
 
   private:
     void close();

@@ -1,0 +1,184 @@
+// The game in a browser page: the desktop window's start and frame, driven by the page's animation
+// frames instead of a loop of its own. The page (web/) has mounted the saved progress (IndexedDB) at
+// /save before main() runs and writes it back whenever the store asks; content and font are packed at
+// the paths the desktop build reads. gf_command() is the automation surface for the page and its tests.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <memory>
+#include <numeric>
+#include <string>
+
+#include "app/automation.hpp"
+#include "app/cli.hpp"
+#include "app/game_setup.hpp"
+#include "app/state_dump.hpp"
+#include "runtime/audio/audio_service.hpp"
+#include "runtime/platform/window.hpp"
+#include "runtime/render/render_service.hpp"
+#include "runtime/store/settings_store.hpp"
+#include "runtime/ui/rect_transform.hpp"
+#include "runtime/ui/ui_service.hpp"
+
+namespace {
+
+using gymfloor::Automation;
+using gymfloor::Options;
+
+struct BrowserGame {
+    Options options;
+    std::unique_ptr<rt::Window> window;
+    std::unique_ptr<rt::World> world;
+    std::unique_ptr<Automation> automation;
+    double last_ms = 0;
+    long long frames = 0;
+    int command_lines = 0;
+    std::array<double, 120> work_ms{};  // what the last frames cost, for the page's meter and tests
+};
+
+BrowserGame* game = nullptr;
+
+// The page copies /save into IndexedDB; calls while one copy runs are folded into one more.
+void persist_saves() {
+    EM_ASM({
+        if (Module.gfPersist) Module.gfPersist();
+    });
+}
+
+// A line for the player, shown over the game until tapped (the desktop prints it on standard error).
+void tell_player(const std::string& text) {
+    std::cerr << "gymfloor: " << text << "\n";
+    EM_ASM(
+        {
+            if (Module.gfMessage) Module.gfMessage(UTF8ToString($0));
+        },
+        text.c_str());
+}
+
+void frame() {
+    BrowserGame& g = *game;
+    const double started = emscripten_get_now();
+    // The UI lays out in canvas (CSS) pixels, as pointer positions arrive.
+    g.world->service<rt::UiService>().set_screen_size(glm::vec2(g.window->size()));
+    g.window->pump(*g.world);  // leaving the page counts as quitting: the store is flushed then
+    const double dt = std::clamp((started - g.last_ms) / 1000.0, 1.0 / 1000, 0.1);
+    g.last_ms = started;
+    g.world->step_frame(dt);
+    g.work_ms[static_cast<std::size_t>(g.frames) % g.work_ms.size()] = emscripten_get_now() - started;
+    if (++g.frames == 1) {
+        EM_ASM({
+            if (Module.gfFirstFrame) Module.gfFirstFrame();
+        });
+    }
+}
+
+int start() {
+    game = new BrowserGame();  // lives as long as the page
+    BrowserGame& g = *game;
+    g.options.content_dir = "/content";
+    g.options.store_path = "/save/store.db";
+    rt::WindowOptions w;
+    w.width = g.options.window_w;
+    w.height = g.options.window_h;
+    try {
+        g.window = std::make_unique<rt::Window>(w);
+    } catch (const rt::PlatformError& e) {
+        tell_player(std::string("This browser cannot show the game (") + e.what() + ").");
+        return 1;
+    }
+    std::string error;
+    g.world = gymfloor::start_game(g.options, error);
+    if (!g.world) {
+        tell_player("The game could not start: " + error);
+        return 1;
+    }
+    rt::World* world = g.world.get();
+    if (auto* store = world->find_service<rt::SettingsStore>()) {
+        store->after_write = persist_saves;
+        if (!store->in_memory()) persist_saves();  // a new or set-aside store is saved at once
+        if (!store->moved_aside().empty())
+            tell_player(
+                "Your saved game could not be read, so a new game has started. The old save is kept as " +
+                store->moved_aside().filename().string() + ".");
+    }
+    // The browser lets sound play only after the first touch, click or key; the device waits till then.
+    std::string no_audio;
+    if (!world->service<rt::AudioService>().use_sdl_backend(&no_audio))
+        std::cerr << "gymfloor: no sound: " << no_audio << "\n";
+    auto& ui = world->service<rt::UiService>();
+    auto& render = world->service<rt::RenderService>();
+    render.attach(*g.window);
+    g.window->to_canvas = [&ui](glm::vec2 p) { return ui.screen_to_canvas(p); };
+    g.window->on_flush = [world] {
+        if (auto* store = world->find_service<rt::SettingsStore>()) store->flush();
+    };
+    gymfloor::track_customers(*world);
+    g.automation = std::make_unique<Automation>(*world, g.options);
+    g.last_ms = emscripten_get_now();
+    emscripten_set_main_loop(frame, 0, false);  // 0: at the page's animation frames
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// One automation command (as in --script); returns its answer line. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gf_command(const char* line) {
+    static std::string answer;
+    if (!game || !game->automation) return "error: the game is not running";
+    answer = game->automation->execute(line ? line : "", ++game->command_lines);
+    return answer.c_str();
+}
+
+// Mean time the recent frames took to update and draw, in milliseconds.
+EMSCRIPTEN_KEEPALIVE double gf_frame_work_ms() {
+    if (!game || game->frames == 0) return 0;
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(game->frames), game->work_ms.size());
+    return std::accumulate(game->work_ms.begin(), game->work_ms.begin() + static_cast<long>(n), 0.0) /
+           static_cast<double>(n);
+}
+
+EMSCRIPTEN_KEEPALIVE double gf_frames() {
+    return game ? static_cast<double>(game->frames) : 0;
+}
+
+// Where the first active UI object of that name lies on the canvas, in CSS pixels from its top left,
+// as JSON {"x","y","w","h"}; "null" when there is none. Lets a test touch what a player would see.
+EMSCRIPTEN_KEEPALIVE const char* gf_locate(const char* name) {
+    static std::string answer;
+    answer = "null";
+    if (!game || !game->world || !name) return answer.c_str();
+    for (rt::Object* o : game->world->find_all(name, false)) {
+        const auto* rect = o->get_component<rt::RectTransform>();
+        if (!rect) continue;
+        const float scale = game->world->service<rt::UiService>().canvas_scale();
+        const rt::ScreenRect r = rect->screen_rect();
+        answer = "{\"x\":" + std::to_string(r.min.x * scale) + ",\"y\":" + std::to_string(r.min.y * scale) +
+                 ",\"w\":" + std::to_string(r.size().x * scale) +
+                 ",\"h\":" + std::to_string(r.size().y * scale) + "}";
+        break;
+    }
+    return answer.c_str();
+}
+
+// The world position of the first active object of that name as JSON [x, y, z]; "null" when there is
+// none. With the state line's player position a test can steer the joystick toward it.
+EMSCRIPTEN_KEEPALIVE const char* gf_position(const char* name) {
+    static std::string answer;
+    answer = "null";
+    if (!game || !game->world || !name) return answer.c_str();
+    if (rt::Object* o = game->world->find(name)) {
+        const glm::vec3 p = o->position();
+        answer = "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + "]";
+    }
+    return answer.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    return start();
+}
