@@ -29,7 +29,7 @@ AutoplaySession::~AutoplaySession() {
 }
 
 void AutoplaySession::look() {
-    const nlohmann::json state = state_json(world_);
+    const nlohmann::json state = state_json(world_, StateDetail::Play);
     const nlohmann::json& places = places_.look();
     record_.observe(state, places);
     if (on_look) on_look(state);

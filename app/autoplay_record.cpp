@@ -95,6 +95,15 @@ void PlayRecord::observe(const json& state, const json& places) {
     const int desk = state.at("cash_desk").at("payments").get<int>();
     desk_ = desk;
 
+    // Within reach: something offered that the balance and the pile on the desk could pay for.
+    int cheapest = -1;
+    for (const auto& [name, price] : unbought_)
+        if (price > 0 && (cheapest < 0 || price < cheapest)) cheapest = price;
+    const bool regular = tutorial_done_ && !gym_full_;
+    const bool in_reach = cheapest < 0 || money_ + 100 * desk_ >= cheapest;
+    if (regular && !in_reach && !out_of_reach_since_) out_of_reach_since_ = now;
+    if ((in_reach || !regular) && out_of_reach_since_) close_out_of_reach(now);
+
     // Stuck trainees and the customers training at each station.
     std::map<int, bool> training_stuck;  // customer id → stuck
     for (const auto& s : state.at("stations")) {
@@ -185,7 +194,19 @@ void PlayRecord::sample(const json& state, double now) {
     next_second_ = static_cast<int>(std::floor(now + 1e-6)) + 1;
 }
 
+void PlayRecord::close_out_of_reach(double now) {
+    const double d = now - *out_of_reach_since_;
+    if (d > longest_out_of_reach_) {
+        longest_out_of_reach_ = d;
+        longest_out_of_reach_from_ = *out_of_reach_since_;
+    }
+    out_of_reach_over2_ += d > 120;
+    out_of_reach_over4_ += d > 240;
+    out_of_reach_since_.reset();
+}
+
 void PlayRecord::finish() {
+    if (out_of_reach_since_) close_out_of_reach(last_time_);
     for (auto& [id, c] : customers_) {
         close_step(id, c, last_time_);
         c.since = last_time_;

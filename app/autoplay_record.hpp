@@ -79,6 +79,13 @@ class PlayRecord {
     long spent() const { return spent_; }
     std::optional<double> tutorial_done() const { return tutorial_done_; }
     std::optional<double> gym_full() const { return gym_full_; }
+    // Regular play (after the tutorial, before a full gym) with nothing offered that the balance and the
+    // desk's pile together could pay for: the longest such stretch, and how many lasted over 2 and 4 min.
+    double longest_out_of_reach() const { return longest_out_of_reach_; }
+    double longest_out_of_reach_from() const { return longest_out_of_reach_from_; }
+    int out_of_reach_over(int minutes) const {
+        return minutes >= 4 ? out_of_reach_over4_ : out_of_reach_over2_;
+    }
     // When the last item of a chain (by zone name) was bought.
     const std::map<std::string, double>& chain_done() const { return chain_done_; }
     // Zones still offered at the last look, with their price: what could not be bought.
@@ -115,6 +122,10 @@ class PlayRecord {
     int customers_total_ = 0;
     int next_second_ = 0;
     std::optional<double> tutorial_done_, gym_full_;
+    std::optional<double> out_of_reach_since_;
+    double longest_out_of_reach_ = 0, longest_out_of_reach_from_ = 0;
+    int out_of_reach_over2_ = 0, out_of_reach_over4_ = 0;
+    void close_out_of_reach(double now);
 };
 
 }  // namespace gymfloor

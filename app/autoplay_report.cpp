@@ -89,6 +89,9 @@ std::string summary_text(const PlayRecord& r, const RunInfo& info) {
     if (to - prev > longest && !r.gym_full()) longest = to - prev, longest_at = prev;
     o << "Longest stretch without a purchase after the tutorial: " << clock(longest) << " (from "
       << clock(longest_at) << "); stretches over 2 min: " << over2 << ", over 4 min: " << over4 << "\n";
+    o << "Longest stretch with nothing within reach (balance and desk together below every price offered): "
+      << clock(r.longest_out_of_reach()) << " (from " << clock(r.longest_out_of_reach_from())
+      << "); over 2 min: " << r.out_of_reach_over(2) << ", over 4 min: " << r.out_of_reach_over(4) << "\n";
     o << "Money: started " << r.start_money() << ", earned " << r.earned() << ", spent " << r.spent()
       << ", balance " << r.money() << "\n";
     const double third = (to - from) / 3;

@@ -194,7 +194,8 @@ void track_customers(rt::World& world) {
     world.service<CustomerIds>().start();
 }
 
-json state_json(rt::World& world) {
+json state_json(rt::World& world, StateDetail detail) {
+    const bool full = detail == StateDetail::Full;
     auto& ids = world.service<CustomerIds>();
     ids.scan();
     json out;
@@ -206,7 +207,12 @@ json state_json(rt::World& world) {
     for (auto& [k, v] : world.service<rt::SettingsStore>().keys()) store[k] = v;
     out["store"] = store;
 
-    panels(world, out);
+    if (full) {
+        panels(world, out);
+    } else {
+        auto* ui = QelTemplate::UIManager::instance.get();
+        out["panels"] = {{"main", panel_json(ui ? ui->mainPanel.get() : nullptr)}};
+    }
     out["notice"] = SaveNotice::instance ? SaveNotice::instance->shown() : "";
 
     // The avatar and the camera.
@@ -226,7 +232,7 @@ json state_json(rt::World& world) {
     out["player"] = player;
     out["help_button"] = help_button;
     json camera = nullptr;
-    if (auto* cam = KameraKonum::instance.get()) {
+    if (auto* cam = full ? KameraKonum::instance.get() : nullptr) {
         const int view =
             cam->views.size() > 1 && cam->currentView && cam->currentView == cam->views[1] ? 1 : 0;
         camera = {{"view", view}, {"pos", vec(cam->object().position())}};
@@ -234,7 +240,7 @@ json state_json(rt::World& world) {
     out["camera"] = camera;
 
     json zones = json::array();
-    for (auto* z : world.find_components<buyController>(true)) {
+    for (auto* z : full ? world.find_components<buyController>(true) : std::vector<buyController*>{}) {
         const rt::Object* label = z->object().child(0);
         const auto* t3 = label ? label->get_component<rt::Text3D>() : nullptr;
         zones.push_back({{"name", z->object().name},
@@ -257,6 +263,7 @@ json state_json(rt::World& world) {
         if (models) model_list = &models->models(family);
         for (int k = 0; k < family.size; ++k) {
             rt::Object* station = list && k < static_cast<int>(list->size()) ? (*list)[k].get() : nullptr;
+            if (!full && !(station && station->active_in_hierarchy())) continue;  // not bought
             const auto* record = station ? station->get_component<StationRecord>() : nullptr;
             const rt::Object* spot = station ? station->child(0) : nullptr;
             const auto* dolu = spot ? spot->get_component<DoluController>() : nullptr;
@@ -353,6 +360,7 @@ json state_json(rt::World& world) {
 
     auto* tutorial = TutorialManager::instance.get();
     out["tutorial"] = {{"present", tutorial != nullptr}, {"level", TutorialManager::level(world)}};
+    if (!full) return out;
     json doors = json::object();
     for (auto* d : world.find_components<DoorController>(true))
         doors[d->object().name] = {{"open", d->isOpen}};

@@ -14,7 +14,11 @@ namespace gymfloor {
 // headless run starts; state lines made without it number customers as they are first seen.
 void track_customers(rt::World& world);
 
-nlohmann::json state_json(rt::World& world);
+// Full: every field. Play: what a player acts on, for the autoplayer's frequent looks: no zones (it sees
+// them itself), no camera, doors, settings or other panels than the main one, only the stations shown, and no
+// events (so that the "since the previous state line" lists of a script are not drained).
+enum class StateDetail { Full, Play };
+nlohmann::json state_json(rt::World& world, StateDetail detail = StateDetail::Full);
 std::string dump_state(rt::World& world);
 
 }  // namespace gymfloor

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -48,8 +49,21 @@ Session& session() {
     return s;
 }
 
-double clear_swap_ms(rt::Window& window, int frames) {
+// CPU time of the whole process (the driver's rasteriser threads too), in ms: on a busy machine the wall
+// clock measures the other programs as well, the work done stays the same.
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Cost {
+    double wall_ms = 0, cpu_ms = 0;
+};
+
+Cost clear_swap(rt::Window& window, int frames) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = process_cpu_ms();
     for (int i = 0; i < frames; ++i) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0.5f, 0.7f, 0.9f, 1);
@@ -57,8 +71,13 @@ double clear_swap_ms(rt::Window& window, int frames) {
         window.swap();
     }
     glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-           frames;
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames,
+        (process_cpu_ms() - cpu) / frames};
+}
+
+double clear_swap_ms(rt::Window& window, int frames) {
+    return clear_swap(window, frames).wall_ms;
 }
 
 void BM_ClearAndSwap(benchmark::State& state) {
@@ -76,22 +95,34 @@ void gym_frames(benchmark::State& state, int extra_customers) {
     for (; added < extra_customers; ++added)
         s.world->instantiate("prefabs/BoyCustomer", glm::vec3(static_cast<float>(added % 10) - 4.5f, 0,
                                                               static_cast<float>(added / 10) * 1.5f - 3.0f));
-    const double baseline = clear_swap_ms(*s.window, 30);
+    const Cost baseline = clear_swap(*s.window, 60);
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = process_cpu_ms();
     for (auto _ : state) {
         s.world->step_frame(1.0 / 60);
         s.window->swap();
     }
     glFinish();
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     const double frame_ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / n;
+    const double frame_cpu_ms = (process_cpu_ms() - cpu_start) / n;
+    static double gym_cpu_ms = 0;
+    if (extra_customers == 0) gym_cpu_ms = frame_cpu_ms;
     const auto stats = s.world->service<rt::RenderService>().stats();
     state.counters["draw_calls"] = stats.draw_calls;
     state.counters["instances"] = stats.instances;
-    state.counters["clear_swap_ms"] = baseline;
+    state.counters["clear_swap_ms"] = baseline.wall_ms;
     state.counters["frame_ms"] = frame_ms;
-    state.counters["ratio_to_clear_swap"] = baseline > 0 ? frame_ms / baseline : 0;
+    state.counters["ratio_to_clear_swap"] = baseline.wall_ms > 0 ? frame_ms / baseline.wall_ms : 0;
+    state.counters["cpu_ratio_to_clear_swap"] = baseline.cpu_ms > 0 ? frame_cpu_ms / baseline.cpu_ms : 0;
+    state.counters["draw_calls_goal_at_most"] = 100;
+    if (extra_customers == 0) {
+        state.counters["goal_ratio_at_most"] = 5;
+    } else if (gym_cpu_ms > 0) {
+        state.counters["cpu_ratio_to_gym"] = frame_cpu_ms / gym_cpu_ms;
+        state.counters["goal_ratio_to_gym_at_most"] = 1.5;
+    }
 }
 
 void BM_GymFrame(benchmark::State& state) {

@@ -112,6 +112,7 @@ MeshPass::~MeshPass() {
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
     }
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteProgram(program_);
@@ -135,14 +136,20 @@ MeshPass::Mesh& MeshPass::mesh(Key key) {
             data = make_capsule(key.second);
             break;
     }
+    const IndexedMesh shared = share_vertices(data);
     Mesh m;
-    m.vertex_count = static_cast<GLsizei>(data.vertices.size());
+    m.index_count = static_cast<GLsizei>(shared.indices.size());
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.vertices.size() * sizeof(MeshVertex)),
+                 shared.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(shared.indices.size() * sizeof(unsigned int)), shared.indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
     glEnableVertexAttribArray(1);
@@ -159,6 +166,7 @@ MeshPass::Mesh& MeshPass::mesh(Key key) {
 void MeshPass::collect(const FrameContext& frame) {
     for (auto& [key, m] : meshes_) {
         m.opaque.clear();
+        m.floors.clear();
         m.transparent.clear();
     }
     footprints_.clear();
@@ -209,20 +217,27 @@ void MeshPass::collect(const FrameContext& frame) {
 }
 
 void MeshPass::add_renderer(const FrameContext& frame, Renderer& r) {
-    (void)frame;
     const glm::mat4 posed = posed_.world_matrix(r.object());
     const glm::vec3 object_scale = r.object().lossy_scale();
     for (const ModelPart& part : r.model()->parts) {
         const float ratio =
             part.shape == Shape::Capsule ? capsule_ratio_key(part.scale * object_scale) : 0.0f;
         Mesh& m = mesh({static_cast<int>(part.shape), ratio});
-        Instance inst;
-        fill_instance(inst.model, inst.normal, posed * part.matrix());
+        const glm::mat4 world = posed * part.matrix();
+        Entry entry;
+        Instance& inst = entry.instance;
+        fill_instance(inst.model, inst.normal, world);
         const Color c = r.resolved_color(part.slot);
         const Color e = r.resolved_color(part.slot, emission_color_property);
         inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
         inst.emission[0] = e.r, inst.emission[1] = e.g, inst.emission[2] = e.b, inst.emission[3] = 0;
-        (c.a < 0.99f ? m.transparent : m.opaque).push_back(inst);
+        const glm::vec3 centre(world[3]);
+        entry.depth = glm::dot(centre - frame.camera_position, frame.camera_forward);
+        entry.mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
+        // The part's height in the world (the unit cube's y extent) and where its top is.
+        const float height = std::abs(world[0].y) + std::abs(world[1].y) + std::abs(world[2].y);
+        const bool floor = height <= 0.25f && centre.y + 0.5f * height <= 0.05f;
+        (c.a < 0.99f ? m.transparent : floor ? m.floors : m.opaque).push_back(entry);
         ++instance_count_;
     }
 }
@@ -234,14 +249,33 @@ void MeshPass::draw_transparent(const FrameContext& frame, const Lighting& light
     draw(frame, light, true);
 }
 
+void MeshPass::add_groups(Mesh& mesh, std::vector<Entry>& list, std::vector<Instance>& all,
+                          std::vector<Group>& groups, bool sort) {
+    if (list.empty()) return;
+    if (sort)
+        std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+            return a.mirrored != b.mirrored ? b.mirrored : a.depth < b.depth;
+        });
+    for (std::size_t i = 0; i < list.size();) {
+        std::size_t j = i;
+        if (sort)
+            while (j < list.size() && list[j].mirrored == list[i].mirrored) ++j;
+        else
+            j = list.size();
+        groups.push_back({&mesh, all.size(), j - i, sort && list[i].mirrored});
+        for (std::size_t k = i; k < j; ++k) all.push_back(list[k].instance);
+        i = j;
+    }
+}
+
 void MeshPass::draw(const FrameContext& frame, const Lighting& light, bool transparent) {
     std::vector<Instance> all;
-    std::vector<std::pair<Mesh*, std::pair<std::size_t, std::size_t>>> groups;
-    for (auto& [key, m] : meshes_) {
-        auto& list = transparent ? m.transparent : m.opaque;
-        if (list.empty()) continue;
-        groups.push_back({&m, {all.size(), list.size()}});
-        all.insert(all.end(), list.begin(), list.end());
+    std::vector<Group> groups;
+    if (transparent) {
+        for (auto& [key, m] : meshes_) add_groups(m, m.transparent, all, groups, false);
+    } else {
+        for (auto& [key, m] : meshes_) add_groups(m, m.opaque, all, groups, true);
+        for (auto& [key, m] : meshes_) add_groups(m, m.floors, all, groups, true);
     }
     if (all.empty()) return;
     glUseProgram(program_);
@@ -257,11 +291,16 @@ void MeshPass::draw(const FrameContext& frame, const Lighting& light, bool trans
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+    } else {
+        // Primitives are closed: their back faces are always hidden behind their front faces.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
     }
-    for (auto& [m, range] : groups) {
+    for (const Group& g : groups) {
+        Mesh* m = g.mesh;
         glBindVertexArray(m->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-        const std::size_t base = range.first * sizeof(Instance);
+        const std::size_t base = g.first * sizeof(Instance);
         auto attrib = [&](GLuint loc, GLint n, std::size_t offset) {
             glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + offset));
@@ -270,13 +309,19 @@ void MeshPass::draw(const FrameContext& frame, const Lighting& light, bool trans
         for (GLuint i = 0; i < 3; ++i) attrib(6 + i, 3, offsetof(Instance, normal) + i * 12);
         attrib(9, 4, offsetof(Instance, color));
         attrib(10, 4, offsetof(Instance, emission));
-        glDrawArraysInstanced(GL_TRIANGLES, 0, m->vertex_count, static_cast<GLsizei>(range.second));
+        // The view mirrors z, so outward faces are clockwise; a mirrored part turns them back.
+        glFrontFace(g.mirrored ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(g.count));
         frame.count_draw();
     }
+    glFrontFace(GL_CW);
     glBindVertexArray(0);
     if (transparent) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+    } else {
+        glDisable(GL_CULL_FACE);
     }
 }
 

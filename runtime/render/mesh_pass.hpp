@@ -1,6 +1,10 @@
 // Draws every enabled mesh renderer: all parts of one primitive mesh go into one instanced draw, with
 // per-instance transform and colours, so the draw count depends on the kinds of meshes, not on how many
 // objects there are. Also reports the floor footprints that blob shadows are drawn under.
+//
+// Opaque parts are drawn front to back with back faces culled, and the floors (flat parts at ground level,
+// which everything else stands on) after everything else, so the depth test rejects hidden floor pixels
+// before they are shaded. Mirrored parts (a negative scale) are drawn with the winding turned.
 #pragma once
 
 #include <map>
@@ -50,16 +54,29 @@ class MeshPass {
         float color[4];
         float emission[4];
     };
+    struct Entry {
+        float depth;  // along the view, from the camera
+        bool mirrored;
+        Instance instance;
+    };
     struct Mesh {
-        GLuint vao = 0, vbo = 0;
-        GLsizei vertex_count = 0;
-        std::vector<Instance> opaque, transparent;
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei index_count = 0;
+        std::vector<Entry> opaque, floors, transparent;
+    };
+    struct Group {
+        Mesh* mesh;
+        std::size_t first, count;
+        bool mirrored;
     };
     // Meshes by key: the shape, and for capsules their height-to-diameter ratio.
     using Key = std::pair<int, float>;
     Mesh& mesh(Key key);
     void add_renderer(const FrameContext& frame, Renderer& r);
     void draw(const FrameContext& frame, const Lighting& light, bool transparent);
+    // Appends `list` (sorted) to the frame's instances as one group per winding.
+    void add_groups(Mesh& mesh, std::vector<Entry>& list, std::vector<Instance>& all,
+                    std::vector<Group>& groups, bool sort);
 
     GLuint program_ = 0, instance_vbo_ = 0;
     GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_ambient_ = -1, u_camera_ = -1;

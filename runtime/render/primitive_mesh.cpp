@@ -1,7 +1,10 @@
 #include "runtime/render/primitive_mesh.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 namespace rt {
 
@@ -93,6 +96,22 @@ MeshData make_capsule(float ratio, int segments, int cap_rings) {
         normals.push_back({std::cos(t), std::sin(t) * ratio, 0, 0});
     }
     return revolve(profile, normals, segments);
+}
+
+IndexedMesh share_vertices(const MeshData& mesh) {
+    IndexedMesh out;
+    // Exactly equal corners only (the generators compute a shared corner the same way each time).
+    std::map<std::array<std::uint32_t, 6>, unsigned int> seen;
+    out.indices.reserve(mesh.vertices.size());
+    for (const MeshVertex& v : mesh.vertices) {
+        std::array<std::uint32_t, 6> key;
+        std::memcpy(key.data(), &v.position, sizeof(glm::vec3));
+        std::memcpy(key.data() + 3, &v.normal, sizeof(glm::vec3));
+        auto [it, fresh] = seen.try_emplace(key, static_cast<unsigned int>(out.vertices.size()));
+        if (fresh) out.vertices.push_back(v);
+        out.indices.push_back(it->second);
+    }
+    return out;
 }
 
 float capsule_ratio_key(glm::vec3 scale) {

@@ -20,6 +20,14 @@ struct MeshData {
     std::vector<MeshVertex> vertices;  // triangle list, counter-clockwise seen from outside
 };
 
+// The same triangles with every vertex stored once: the GPU shades a shared corner once, not per
+// triangle (a smooth limb shares each corner among six triangles).
+struct IndexedMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<unsigned int> indices;  // triangle list into `vertices`, in the order of the triangles
+};
+IndexedMesh share_vertices(const MeshData& mesh);
+
 MeshData make_box();
 MeshData make_cylinder(int segments = 20);
 MeshData make_sphere(int segments = 18, int rings = 12);

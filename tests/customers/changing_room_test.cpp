@@ -118,7 +118,8 @@ TEST_F(ChangingRoom, BoysAndGirlsWearTheirStreetClothesThenTheirSportswear) {
         ASSERT_GE(run_until([&] { return w.teksefer3; }, 20), 0);
         EXPECT_EQ(worn(w), u.isGirl ? u.SporcuKiz : u.SporcuErkek);
         EXPECT_EQ(u.GirlHair->active_self(), u.isGirl) << "the hair stays";
-        for (const auto& line : state()["customers"])
+        const auto snapshot = state();  // a loop over a part of a temporary would read it after it is gone
+        for (const auto& line : snapshot["customers"])
             if (line["id"] == n + 1) {  // numbered in creation order, admitted in the same order
                 EXPECT_EQ(line["girl"], u.isGirl);
                 EXPECT_EQ(line["dressed"], true);

@@ -57,8 +57,8 @@ TEST_F(Purchase, ExactMoneyBuysAndTheItemShowsAfterTheCountdown) {
         {"BuyKosuBandi", 250, "alinanKosuBandiSayisi", 1, "Treadmill0", "-2"},
         {"BencPress", 200, "alinanBencPressSayisi", 1, "BenchPress0", "-4"},
         {"BuyDolap", 150, "AlinanDolapSayisi", 1, "Locker0", "0"},
-        {"BuyBarmen", 600, "Barmen", 1, "Barmen", "0"},
-        {"BuySalon", 1500, "Salon", 1, "SalonSign", "0"},
+        {"BuyBarmen", 700, "Barmen", 1, "Barmen", "-2"},
+        {"BuySalon", 1800, "Salon", 1, "SalonSign", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.zone);
