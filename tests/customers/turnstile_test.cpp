@@ -21,7 +21,8 @@ TEST_F(Turnstile, OneCustomerEvery4_5SecondsUntilThreeWaitEachAtItsQueuePoint) {
         double at;
         std::size_t waiting;
     };
-    for (const Step s : {Step{4.4, 1}, Step{4.6, 2}, Step{8.9, 2}, Step{9.1, 3}, Step{13.6, 3}, Step{18.1, 3}}) {
+    for (const Step s :
+         {Step{4.4, 1}, Step{4.6, 2}, Step{8.9, 2}, Step{9.1, 3}, Step{13.6, 3}, Step{18.1, 3}}) {
         run_until([&] { return now() >= s.at; }, 30);
         EXPECT_EQ(waiting(), s.waiting) << "at " << s.at << " s";
     }
@@ -75,20 +76,27 @@ TEST_F(Turnstile, BarFillingTimesForThePlayerTheGreeterAndBoth) {
     struct Case {
         const char* who;
         bool player, greeter;
+        int fps;
         double seconds;
     };
-    for (const Case c : {Case{"player", true, false, 2.5}, Case{"greeter", false, true, 5.0},
-                         Case{"both", true, true, 1.0 / 0.6}}) {
+    // The player fills per physics step and the greeter per frame, so the frame rate changes neither.
+    for (const Case c :
+         {Case{"player", true, false, 60, 2.5}, Case{"greeter", false, true, 60, 5.0},
+          Case{"both", true, true, 60, 1.0 / 0.6}, Case{"player at 20 fps", true, false, 20, 2.5},
+          Case{"greeter at 20 fps", false, true, 20, 5.0},
+          Case{"both at 50 fps", true, true, 50, 1.0 / 0.6}}) {
         SCOPED_TRACE(c.who);
         start({{"tutorial", 1}, {"AlinanDolapSayisi", 2}, {"Buyurcu", c.greeter ? 1 : 0}});
+        cmd("fps " + std::to_string(c.fps));
         if (c.player) cmd("goto Turnstile");
         cmd("frames 2");
         ASSERT_GE(waiting(), 1u);
         rt::Ref<rt::Object> head = turnstile().Bekleyenler[0];
         set_bar(*head, 0.0f);
         const double took = run_until([&] { return turnstile().icerdekiMusteriSayisi == 1; }, 10);
-        // One frame passes between the full bar and the admission step that sees it.
-        EXPECT_NEAR(took, c.seconds, 0.05);
+        // One frame passes between the full bar and the admission step that sees it, and float sums may need
+        // one step more to reach exactly 1.
+        EXPECT_NEAR(took, c.seconds, 2.0 / c.fps + 0.02);
         stop();
     }
 }
@@ -157,7 +165,8 @@ TEST_F(Turnstile, TwoLockersAdmitSixAndTheSeventhWaitsUntilOneHasPaid) {
     leaver->GYMexit();
     ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 5; }, 30), 0);
     EXPECT_EQ(state()["cash_desk"]["payments"], 1);
-    ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 6; }, 5), 0) << "the seventh comes in";
+    ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 6; }, 5), 0)
+        << "the seventh comes in";
     ASSERT_GE(run_until([&] { return !gone; }, 15), 0) << "removed at the exit";
     EXPECT_EQ(state()["cash_desk"]["payments"], 1);
 }

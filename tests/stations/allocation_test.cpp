@@ -6,6 +6,7 @@
 #include "stations/dolu_controller.hpp"
 #include "stations/slot_allocation.hpp"
 #include "stations/station_record.hpp"
+#include "stations/training_models.hpp"
 #include "tests/player/gym_fixture.hpp"
 
 namespace stations_tests {
@@ -13,7 +14,9 @@ namespace {
 
 class Allocation : public player_tests::GymTest {
   protected:
-    StationRecord& record(std::string_view family, int k) { return *station(family, k)->get_component<StationRecord>(); }
+    StationRecord& record(std::string_view family, int k) {
+        return *station(family, k)->get_component<StationRecord>();
+    }
     DoluController& spot(std::string_view family, int k) {
         return *station(family, k)->child(0)->get_component<DoluController>();
     }
@@ -27,29 +30,68 @@ struct Expect {
 struct Case {
     const char* what;
     const char* family;
-    int stored;               // the family's stored count
-    std::set<int> reserved;   // stations with the reservation flag
-    std::set<int> spots;      // waiting spots taken
-    std::set<int> working;    // stations someone trains at, flag clear (taken over after a queue)
-    std::set<int> hidden;     // stations not shown although counted
+    int stored;              // the family's stored count
+    std::set<int> reserved;  // stations with the reservation flag
+    std::set<int> spots;     // waiting spots taken
+    std::set<int> working;   // stations someone trains at, flag clear (taken over after a queue)
+    std::set<int> hidden;    // stations not shown although counted
     std::optional<Expect> expect;
 };
 
 TEST_F(Allocation, TheLowestFreeStationThenTheLowestFreeSpotThenNothing) {
     const Case cases[] = {
         {"treadmills 0 and 1 reserved, 2 free", "treadmill", 3, {0, 1}, {}, {}, {}, Expect{2, true}},
-        {"all benches reserved, spots 0 and 1 taken", "bench", 3, {0, 1, 2}, {0, 1}, {}, {}, Expect{2, false}},
+        {"all benches reserved, spots 0 and 1 taken",
+         "bench",
+         3,
+         {0, 1, 2},
+         {0, 1},
+         {},
+         {},
+         Expect{2, false}},
         {"both dumbbells reserved, spot 0 taken", "dumbbell", 2, {0, 1}, {0}, {}, {}, Expect{1, false}},
         {"everything reserved and taken", "treadmill", 2, {0, 1}, {0, 1}, {}, {}, std::nullopt},
         {"nothing of the family bought", "bike", 0, {}, {}, {}, {}, std::nullopt},
-        {"a count of 9 uses treadmills 0 to 7 only", "treadmill", 9, {0, 1, 2, 3, 4, 5, 6, 7},
-         {0, 1, 2, 3, 4, 5, 6}, {}, {}, Expect{7, false}},
-        {"a count of 9 with all eight full", "treadmill", 9, {0, 1, 2, 3, 4, 5, 6, 7},
-         {0, 1, 2, 3, 4, 5, 6, 7}, {}, {}, std::nullopt},
-        {"a station taken over from its queue counts as busy", "treadmill", 2, {}, {}, {0}, {}, Expect{1, true}},
-        {"someone standing on a free station's spot takes it over next", "bench", 2, {}, {0}, {}, {},
+        {"a count of 9 uses treadmills 0 to 7 only",
+         "treadmill",
+         9,
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {0, 1, 2, 3, 4, 5, 6},
+         {},
+         {},
+         Expect{7, false}},
+        {"a count of 9 with all eight full",
+         "treadmill",
+         9,
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {},
+         {},
+         std::nullopt},
+        {"a station taken over from its queue counts as busy",
+         "treadmill",
+         2,
+         {},
+         {},
+         {0},
+         {},
          Expect{1, true}},
-        {"a counted station that is not shown is never chosen", "treadmill", 2, {0}, {0}, {}, {1}, std::nullopt},
+        {"someone standing on a free station's spot takes it over next",
+         "bench",
+         2,
+         {},
+         {0},
+         {},
+         {},
+         Expect{1, true}},
+        {"a counted station that is not shown is never chosen",
+         "treadmill",
+         2,
+         {0},
+         {0},
+         {},
+         {1},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +113,8 @@ TEST_F(Allocation, TheLowestFreeStationThenTheLowestFreeSpotThenNothing) {
         // Exactly what was found got marked, and nothing else changed.
         for (int k = 0; k < shown_count; ++k) {
             const bool chosen = got && got->k == k;
-            EXPECT_EQ(record(c.family, k).isFull, c.reserved.count(k) > 0 || (chosen && got->station_reserved))
+            EXPECT_EQ(record(c.family, k).isFull,
+                      c.reserved.count(k) > 0 || (chosen && got->station_reserved))
                 << "station " << k;
             EXPECT_EQ(spot(c.family, k).isFull, c.spots.count(k) > 0 || (chosen && !got->station_reserved))
                 << "spot " << k;
@@ -86,6 +129,15 @@ TEST_F(Allocation, CountsStoredDuringAnUnfinishedFirstRunSendNobodyToHiddenStati
     cmd("frames 1");
     EXPECT_FALSE(allocate_slot(*world, family("treadmill")).has_value());
     EXPECT_FALSE(allocate_slot(*world, family("bench")).has_value());
+}
+
+TEST_F(Allocation, TheStuckCountShowsOnScreenFromTheStart) {
+    play({{"tutorial", 1}});
+    EXPECT_EQ(state()["stuck_count"], 0);
+    EXPECT_EQ(state()["stuck_text"], "0");
+    TrainingModels::instance->hastasayisi = 2;
+    cmd("frames 1");
+    EXPECT_EQ(state()["stuck_text"], "2");
 }
 
 TEST_F(Allocation, EachActivityNumberHasItsFamily) {
