@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 #include "app/autoplay.hpp"
@@ -50,6 +51,7 @@ std::string SoakResult::summary() const {
         << " per game-minute, longest wait " << figures.longest_wait << " s";
     if (figures.longest_wait_customer >= 0)
         out << " (customer " << figures.longest_wait_customer << " in " << figures.longest_wait_line << ")";
+    if (!at_end.empty()) out << "\n  at the end: " << at_end;
     for (const auto& v : violations) out << "\n  BROKEN " << v.text();
     for (const auto& e : errors) out << "\n  ERROR " << e;
     return out.str();
@@ -99,6 +101,21 @@ SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const
         }
     });
     result.seconds = world->time().scene_time();
+    {
+        const auto last = state_json(*world);
+        std::map<std::string, int> where;
+        for (const auto& c : last["customers"]) {
+            std::string key = c["line"].is_string() ? c["line"].get<std::string>() : "no line";
+            if (c["leaving"].get<bool>()) key += " leaving";
+            if (!c["active"].get<bool>()) key += " hidden";
+            ++where[key];
+        }
+        std::ostringstream text;
+        text << "inside " << last["turnstile"]["inside"] << " of " << last["turnstile"]["capacity"] << ";";
+        for (const auto& [k, n] : where) text << " " << n << " " << k << ";";
+        text << " stuck " << last["stuck_count"];
+        result.at_end = text.str();
+    }
     result.figures = rules.figures();
     result.money_end = store.get_int("Money");
     for (const auto& e : world->log().entries())

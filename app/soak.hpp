@@ -28,6 +28,7 @@ struct SoakResult {
     long long money_start = 0, money_end = 0;
     std::vector<Violation> violations;  // the first frame's, when a rule broke
     std::vector<std::string> errors;    // errors the game logged
+    std::string at_end;                 // where the customers were when the run ended
     bool ok() const { return violations.empty() && errors.empty(); }
     std::string summary() const;
 };

@@ -2,6 +2,12 @@
 
 add_library(gf_options INTERFACE)
 target_compile_options(gf_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12's optimiser reports bounds and overlap problems inside libstdc++'s own string and tree code when it
+# inlines them (std::string copies, nlohmann-json's maps), where there are none; debug builds, which do not
+# inline, keep both warnings, and the sanitizer runs check the real thing.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(gf_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds -Wno-restrict>)
+endif()
 if(GYMFLOOR_WERROR)
   target_compile_options(gf_options INTERFACE -Werror)
 endif()

@@ -23,8 +23,8 @@ class TutorialManager : public rt::Component {
     bool teksefer = false;
     bool teksefer2 = false;
     std::int32_t tutorialLevel = 0;  // the step counter
-    // First-run content that does not sit under the manager (the first zone and its hint, the overlay):
-    // removed with the manager when a later run starts, so none of it shows or reacts.
+    // First-run content that does not sit under the manager (the zones and hints, the overlay): removed
+    // with the manager when a later run starts, so none of it shows or reacts, and when the tutorial ends.
     std::vector<rt::Ref<rt::Object>> firstRunOnly;
 
     static rt::Ref<TutorialManager> instance;

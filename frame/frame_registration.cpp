@@ -7,6 +7,7 @@
 #include "frame/delay_handler.hpp"
 #include "frame/delay_manager.hpp"
 #include "frame/delay_test.hpp"
+#include "frame/edge_pointer.hpp"
 #include "frame/end_panel.hpp"
 #include "frame/game_manager.hpp"
 #include "frame/game_panel.hpp"
@@ -137,6 +138,9 @@ void register_frame_types(rt::Registry& reg) {
     reg.add<CameraManager>("CameraManager");
     reg.add<BlinkText>("BlinkText").field("fadeOut", &BlinkText::fadeOut);
     reg.add<ClickSounds>("ClickSounds").field("sound", &ClickSounds::sound);
+    reg.add<EdgePointer>("EdgePointer")
+        .field("targets", &EdgePointer::targets)
+        .field("margin", &EdgePointer::margin);
     // An invisible press area: a graphic's fields, drawn by nobody.
     reg.add<NonDrawingGraphic>("NonDrawingGraphic").inherit("Graphic");
     reg.enumeration<DeviceInfo>("DeviceInfo", {{"custom", DeviceInfo::custom},

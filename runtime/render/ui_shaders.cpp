@@ -210,6 +210,12 @@ void main() {
         d = min(sd_segment(q, vec2(-0.5, -0.5), vec2(0.5, 0.5), 0.14), sd_segment(q, vec2(-0.5, 0.5), vec2(0.5, -0.5), 0.14));
     } else if (s == 15) { // star
         d = sd_star(q, 0.95, 0.45);
+    } else if (s == 16) { // arrow: pointing up, the tint with a dark outline
+        float a = min(sd_segment(q, vec2(0.0, -0.72), vec2(0.0, 0.5), 0.16),
+                      min(sd_segment(q, vec2(0.0, 0.74), vec2(-0.52, 0.2), 0.16),
+                          sd_segment(q, vec2(0.0, 0.74), vec2(0.52, 0.2), 0.16)));
+        d = a - 0.08;
+        c.rgb = mix(c.rgb * 0.2, c.rgb, coverage(a));
     }
     float cover = coverage(d);
     frag = vec4(c.rgb * tone, c.a * alpha * cover);

@@ -8,7 +8,7 @@ const std::vector<std::string>& procedural_sprite_names() {
     static const std::vector<std::string> names = {
         "rounded",       "circle",        "coin",  "cog",  "speaker", "speaker_off",
         "vibration",     "vibration_off", "hand",  "help", "bar",     "joystick_base",
-        "joystick_knob", "check",         "cross", "star"};
+        "joystick_knob", "check",         "cross", "star", "arrow"};
     return names;
 }
 

@@ -1,5 +1,8 @@
 // The first minutes as a new player meets them: a fresh store, the title screen tapped where the start
 // button is drawn, the avatar walked with the stick, and what standing still then buys.
+#include "frame/edge_pointer.hpp"
+#include "runtime/ui/image.hpp"
+#include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/text.hpp"
 #include "tests/player/gym_fixture.hpp"
 
@@ -48,6 +51,27 @@ TEST_F(FirstMinutes, TapStartWalkIntoTheFirstLockerZoneAndStandBuysOneLocker) {
         EXPECT_EQ(money(), 800 - 150);
         stop();
     }
+}
+
+// Walked far from the first green arrow, the player still sees where it is: a pointer on the screen's
+// edge, turned toward it (the locker zone lies to the left of the picture from the bar).
+TEST_F(FirstMinutes, AnArrowOffScreenIsPointedAtFromTheEdge) {
+    start();
+    cmd("run 0.3");
+    cmd(kTapStart);
+    cmd("run 1");
+    cmd("stick 1 0");
+    cmd("run 2.5");
+    cmd("stick 0 0");
+    cmd("frames 2");
+    rt::Object* pointer = world->find("EdgeArrow");
+    ASSERT_NE(pointer, nullptr);
+    auto* edge = pointer->get_component<QelTemplate::EdgePointer>();
+    ASSERT_TRUE(edge->pointing());
+    EXPECT_TRUE(pointer->get_component<rt::Image>()->enabled());
+    const float degrees = pointer->get_component<rt::RectTransform>()->rotation();
+    EXPECT_GT(degrees, 45.0f);
+    EXPECT_LT(degrees, 135.0f);
 }
 
 // Walking on along the wall past the first locker: each further zone is bought only when walked into.
