@@ -51,8 +51,9 @@ std::string clock(double seconds) {
 
 std::string summary_text(const PlayRecord& r, const RunInfo& info) {
     std::ostringstream o;
-    o << "Autoplay report: seed " << info.seed << ", " << clock(info.seconds) << " of play at "
-      << fixed1(info.fps) << " frames per second, " << info.store << "\n\n";
+    o << "Autoplay report: seed " << info.seed << ", " << clock(info.seconds) << " of play "
+      << (info.fps > 0 ? "at " + fixed1(info.fps) + " frames per second" : std::string("in the window"))
+      << ", " << info.store << "\n\n";
     const auto& buys = r.purchases();
     o << "Tutorial finished: "
       << (r.tutorial_done() ? clock(*r.tutorial_done()) : std::string("not finished")) << "\n";

@@ -12,7 +12,7 @@ namespace gymfloor {
 struct RunInfo {
     unsigned long long seed = 1;
     double seconds = 0;
-    double fps = 20;
+    double fps = 20;    // 0: the window's own frame time
     std::string store;  // "a fresh store" or the file
 };
 

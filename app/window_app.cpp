@@ -119,8 +119,7 @@ int play(const Options& options) {
         info.seed = options.seed;
         info.seconds = world->time().scene_time();
         info.fps = 0;
-        info.store =
-            options.store_path.empty() ? "a fresh store, in the window" : "store " + options.store_path;
+        info.store = options.store_path.empty() ? "a fresh store" : "store " + options.store_path;
         std::cout << summary_text(autoplay->record(), info);
         if (!options.report_dir.empty()) {
             const std::string error = write_report(options.report_dir, autoplay->record(), info);

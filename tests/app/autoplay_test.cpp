@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -14,8 +13,10 @@
 #include "app/autoplay.hpp"
 #include "app/autoplay_report.hpp"
 #include "app/cli.hpp"
+#include "app/conservation.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "runtime/anim/anim_service.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -74,47 +75,24 @@ TEST_F(AutoplayTest, RegularPlayBuysByWalkingIntoZones) {
     expect_no_errors(*world);
 }
 
-// The rules every state of the gym keeps, read from the state line: a customer is in at most one line,
-// a station trains at most one walker, the inside count stays within 0 and the capacity, and the balance
-// never goes below 0. Returns what is broken, or "".
-std::string broken_rule(const json& state) {
-    std::map<int, std::string> where;
-    auto list = [&](const json& ids, const std::string& line) -> std::string {
-        for (const auto& id : ids) {
-            auto [it, fresh] = where.emplace(id.get<int>(), line);
-            if (!fresh) return "customer " + id.dump() + " is in " + it->second + " and in " + line;
-        }
-        return "";
-    };
-    std::string e = list(state["turnstile"]["waiting"], "the turnstile line");
-    if (e.empty()) e = list(state["changing_room"], "the changing room");
-    if (e.empty()) e = list(state["drink_bar"], "the drink line");
-    for (const auto& s : state["stations"]) {
-        const std::string name = s["family"].get<std::string>() + " " + std::to_string(s["k"].get<int>());
-        if (e.empty()) e = list(s["working"], name);
-        if (e.empty() && s["working"].size() > 1) e = name + " has " + s["working"].dump() + " working";
-    }
-    const int inside = state["turnstile"]["inside"], capacity = state["turnstile"]["capacity"];
-    if (e.empty() && (inside < 0 || inside > capacity))
-        e = "inside " + std::to_string(inside) + " of a capacity of " + std::to_string(capacity);
-    if (e.empty() && state["store"].value("Money", 0) < 0) e = "the balance is below 0";
-    return e;
-}
-
 // A fresh store, a few game-minutes: the start button is tapped through hit testing, the tutorial is walked
-// through to its end, and regular purchases follow, with the gym's rules holding at every frame.
+// through to its end, and regular purchases follow, with the conservation rules holding at every frame;
+// the report's counts agree with the rules' own.
 TEST_F(AutoplayTest, FreshGameFinishesTheTutorialAndBuysOn) {
     auto world = start("fresh.db", 5);
     ASSERT_TRUE(world);
     gymfloor::AutoplaySession session(*world);
-    std::string first_broken;
-    double broken_at = 0;
+    gymfloor::Conservation rules;
+    auto& anim = world->service<rt::AnimService>();
+    std::size_t fired_cursor = anim.cursor();
+    std::vector<gymfloor::Violation> broken;
     gymfloor::autoplay_for(*world, session, 150, 20, [&] {
-        if (!first_broken.empty()) return;
-        first_broken = broken_rule(gymfloor::state_json(*world));
-        broken_at = world->time().scene_time();
+        json fired = json::array();
+        for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
+        fired_cursor = anim.cursor();
+        if (broken.empty()) broken = rules.check(gymfloor::state_json(*world), fired);
     });
-    EXPECT_EQ(first_broken, "") << "at " << broken_at << " s";
+    for (const auto& v : broken) ADD_FAILURE() << v.text();
     const auto& rec = session.record();
     const json state = gymfloor::state_json(*world);
     EXPECT_FALSE(state["panels"]["main"]["active"].get<bool>());
@@ -129,6 +107,12 @@ TEST_F(AutoplayTest, FreshGameFinishesTheTutorialAndBuysOn) {
     EXPECT_GE(rec.stuck().size(), 1u);  // the tutorial's trainee always gets stuck, and is helped on
     EXPECT_GE(rec.trained(), 1);
     EXPECT_GT(rec.collected(), 0);
+    const auto& counted = rules.figures();
+    EXPECT_EQ(rec.admitted(), counted.admitted);
+    EXPECT_EQ(rec.payments(), counted.paid);
+    EXPECT_EQ(rec.collected(), counted.collected);
+    EXPECT_EQ(rec.drinks(), counted.drinks);
+    EXPECT_EQ(rec.spent(), counted.spent);
     expect_no_errors(*world);
 }
 
