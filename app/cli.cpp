@@ -49,6 +49,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                 error = a + " needs " + what;
                 return nullptr;
             }
+            // An empty value would quietly mean the default (the real store, the installed content).
+            if (args[i + 1].empty()) {
+                error = a + " needs " + what + ", found an empty one";
+                return nullptr;
+            }
             return &args[++i];
         };
         if (a == "--headless")
@@ -66,8 +71,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         else if (a == "--seconds") {
             auto v = value("a number of seconds");
             if (!v) return std::nullopt;
-            if (!parse_number(*v, o.seconds) || o.seconds < 0) {
-                error = "--seconds: expected a non-negative number, found '" + *v + "'";
+            // nan and inf parse as numbers; a run must end, and a day of game time is the most one asks.
+            if (!parse_number(*v, o.seconds) || !(o.seconds >= 0 && o.seconds <= kMaxRunSeconds)) {
+                error = "--seconds: expected a number of seconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxRunSeconds)) + ", found '" + *v + "'";
                 return std::nullopt;
             }
             o.seconds_given = true;
@@ -121,6 +128,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.check_content && (!o.script.empty() || !o.screenshot.empty() || o.autoplay)) {
+        error = "--check-content only checks the content; it runs no game for " +
+                std::string(!o.script.empty() ? "--script" : !o.screenshot.empty() ? "--screenshot" : "--autoplay");
+        return std::nullopt;
+    }
+    if (o.strict && o.script.empty()) {
+        error = "--strict stops a script at its first error; it needs --script";
+        return std::nullopt;
     }
     if (!o.report_dir.empty() && !o.autoplay) {
         error = "--report needs --autoplay";

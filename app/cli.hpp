@@ -7,6 +7,9 @@
 
 namespace gymfloor {
 
+// The longest run --seconds asks for: a day of game time.
+inline constexpr double kMaxRunSeconds = 86400;
+
 struct Options {
     bool headless = false;
     bool check_content = false;
