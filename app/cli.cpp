@@ -131,7 +131,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     }
     if (o.check_content && (!o.script.empty() || !o.screenshot.empty() || o.autoplay)) {
         error = "--check-content only checks the content; it runs no game for " +
-                std::string(!o.script.empty() ? "--script" : !o.screenshot.empty() ? "--screenshot" : "--autoplay");
+                std::string(!o.script.empty()       ? "--script"
+                            : !o.screenshot.empty() ? "--screenshot"
+                                                    : "--autoplay");
         return std::nullopt;
     }
     if (o.strict && o.script.empty()) {
