@@ -1,11 +1,7 @@
 # Thin wrapper over the CMake presets so that the README's two commands work on a fresh machine.
 JOBS ?= $(shell nproc)
 
-<<<<<<< HEAD
-.PHONY: deps play test asan-test bench check-content format clean web web-test serve-web
-=======
-.PHONY: deps play test asan-test bench soak check-content format clean
->>>>>>> main
+.PHONY: deps play test asan-test bench soak fuzz-build fuzz check-content format clean web web-test serve-web
 
 deps:
 	./scripts/install-deps
@@ -34,7 +30,6 @@ bench: deps
 	cmake --build --preset bench -j $(JOBS)
 	./scripts/run-benchmarks build/bench
 
-<<<<<<< HEAD
 # The browser build: emscripten and the wasm libraries (built from Debian source packages, cached in
 # build/web-deps), then the site in build/web. NODE_PATH lets emscripten's tools find Debian's acorn.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
@@ -54,7 +49,7 @@ HOST ?= 127.0.0.1
 PORT ?= 8080
 serve-web:
 	python3 -m http.server $(PORT) --bind $(HOST) --directory build/web
-=======
+
 # Two game-hours of autoplay on seeds 1, 2 and 3 for each gym setup, the conservation rules checked after
 # every frame (make test runs a short version). SOAK_SECONDS and SOAK_SEEDS change the run.
 SOAK_SECONDS ?= 7200
@@ -63,7 +58,18 @@ soak: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target gymfloor-soak
 	./build/release/app/gymfloor-soak $(SOAK_SECONDS) $(SOAK_SEEDS)
->>>>>>> main
+
+# libFuzzer runs of the automation parser and the content loader and check, FUZZ_SECONDS each (one job
+# each, side by side), with clang from scripts/install-deps --fuzz. `make test` replays the kept corpus
+# and the regression inputs in the ordinary build.
+FUZZ_SECONDS ?= 3600
+fuzz-build:
+	./scripts/install-deps --fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_automation fuzz_content
+
+fuzz: fuzz-build
+	./scripts/run-fuzzers $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i

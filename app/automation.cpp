@@ -1,5 +1,6 @@
 #include "app/automation.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -71,16 +72,16 @@ std::string Automation::execute(const std::string& raw, int line_number) {
     try {
         if (cmd == "run") {
             need(1, 1, "run SECONDS");
-            double s;
-            if (!to_double(args[1], s) || s < 0)
-                throw Failure{"run: expected a non-negative number of seconds"};
+            const double s = seconds_arg(args[1], "run");
             advance_frames(std::llround(s / frame_dt_));
             return "ok";
         }
         if (cmd == "frames") {
             need(1, 1, "frames N");
             long long n;
-            if (!to_ll(args[1], n) || n < 0) throw Failure{"frames: expected a non-negative integer"};
+            if (!to_ll(args[1], n) || n < 0 || n > limits.max_frames)
+                throw Failure{"frames: expected a whole number of frames from 0 to " +
+                              std::to_string(limits.max_frames)};
             advance_frames(n);
             return "ok";
         }
@@ -181,11 +182,19 @@ std::string Automation::execute(const std::string& raw, int line_number) {
     }
 }
 
+double Automation::seconds_arg(const std::string& text, const char* command) const {
+    double s;
+    if (!to_double(text, s) || s < 0 || s > limits.max_seconds) {
+        std::ostringstream range;
+        range << command << ": expected a number of seconds from 0 to " << limits.max_seconds;
+        throw Failure{range.str()};
+    }
+    return s;
+}
+
 std::string Automation::cmd_walk(const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3) throw Failure{"usage: walk NAME [SECONDS]"};
-    double limit = 30;
-    if (args.size() == 3 && (!to_double(args[2], limit) || limit < 0))
-        throw Failure{"walk: expected a non-negative number of seconds"};
+    const double limit = args.size() == 3 ? seconds_arg(args[2], "walk") : std::min(30.0, limits.max_seconds);
     rt::Ref<rt::Object> target = world_.find(args[1]);
     if (!target) throw Failure{"no active object named '" + args[1] + "'"};
     auto& ui = world_.service<rt::UiService>();

@@ -13,6 +13,13 @@
 
 namespace gymfloor {
 
+// How much one command may ask for. A script that wants more says so in several commands; a value out of
+// range is an error, so a typo cannot freeze a run for years.
+struct AutomationLimits {
+    double max_seconds = 3600;         // run S and walk NAME S: at most one game hour
+    long long max_frames = 1'000'000;  // frames N
+};
+
 class Automation {
   public:
     Automation(rt::World& world, const Options& options);
@@ -28,6 +35,8 @@ class Automation {
     int run_script(std::istream& in, std::ostream& out, bool strict);
 
     double frame_dt() const { return frame_dt_; }
+    // Tools that drive many short scripts (the fuzzers) narrow these.
+    AutomationLimits limits;
     void advance_frames(long long n);
 
     // Renders the current view into a PNG; set by the window app where a renderer runs.
@@ -35,6 +44,8 @@ class Automation {
 
   private:
     std::string cmd_walk(const std::vector<std::string>& args);
+    // A duration argument within limits; throws the command's error otherwise.
+    double seconds_arg(const std::string& text, const char* command) const;
     std::string cmd_press(const std::string& name);
     void show_first_frame();
     rt::Object* avatar() const;

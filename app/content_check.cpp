@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "app/content_check_rules.hpp"
 #include "app/content_check_view.hpp"
+#include "runtime/anim/anim_service.hpp"
+#include "runtime/audio/audio_service.hpp"
 #include "runtime/content/loader.hpp"
 #include "runtime/content/resources.hpp"
 #include "runtime/reflect/registry.hpp"
@@ -112,6 +115,14 @@ void BreachList::at(const ContentView& view, const rt::Object& o, const std::str
 }
 
 std::vector<ContentBreach> find_content_breaches(rt::World& world, const ContentCheckOptions& options) {
+    // The stand-ins live only as long as this check (and everything it built, declared after this), so
+    // that one check's unknown types do not become known to the next load in the same process.
+    struct StandIns {
+        std::vector<std::string> names;
+        ~StandIns() {
+            for (auto& n : names) rt::registry().remove(n);
+        }
+    } stand_ins;
     std::vector<ContentBreach> found;
     BreachList breaches(found);
     rt::Resources& res = world.resources();
@@ -140,6 +151,21 @@ std::vector<ContentBreach> find_content_breaches(rt::World& world, const Content
         if (const json* doc = parse(m)) check_model(*doc, rt::Resources::label(m), breaches);
     for (auto& m : resources_in(res, "materials"))
         if (const json* doc = parse(m)) check_material(*doc, rt::Resources::label(m), breaches);
+    // Sounds and animation graphs go through the loaders the game uses, so that a file the game would
+    // fail to load (truncated, binary, a bad value) fails here first.
+    auto load_with = [&](const std::string& resource, const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const rt::ContentError& e) {
+            breaches.add("", "", e.what());
+        } catch (const std::exception& e) {
+            breaches.add(rt::Resources::label(resource), "", e.what());
+        }
+    };
+    for (auto& r : resources_in(res, "sounds"))
+        load_with(r, [&] { world.service<rt::AudioService>().clip(r); });
+    for (auto& r : resources_in(res, "anims"))
+        load_with(r, [&] { world.service<rt::AnimService>().graph(r); });
     std::vector<std::string> loadable;
     for (auto& p : prefabs) loadable.push_back(p);
     for (auto& s : scenes) loadable.push_back("scenes/" + s);
@@ -155,6 +181,7 @@ std::vector<ContentBreach> find_content_breaches(rt::World& world, const Content
         if (!options.allow_pending)
             breaches.add("", "", "the component type '" + type + "' is not registered");
         auto builder = rt::registry().add<PendingComponent>(type);
+        stand_ins.names.push_back(type);
         for (auto& f : fields)
             if (f != "enabled" && f != "comment")
                 builder.field_fn(f.c_str(), [](PendingComponent&, const json&, rt::LoadContext&) {});

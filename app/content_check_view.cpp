@@ -1,5 +1,7 @@
 #include "app/content_check_view.hpp"
 
+#include "runtime/content/loader.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,7 +80,8 @@ void ContentView::merge(rt::Object& o, const json& j, bool by_type) {
 
 void ContentView::walk(rt::World& world, const json& j, rt::Object& o, const std::string& file,
                        const std::string& path, bool in_scene_scope, int depth) {
-    if (!j.is_object() || depth > 32) return;
+    // Loads refuse deeper content, so this only guards against a tree the loader did not build.
+    if (!j.is_object() || depth > rt::kMaxLoadDepth + static_cast<int>(rt::kMaxPrefabNesting)) return;
     const bool instance = j.contains("prefab") && j["prefab"].is_string();
     if (instance) {
         const std::string prefab = j["prefab"].get<std::string>();

@@ -390,7 +390,9 @@ json state_json(rt::World& world, StateDetail detail) {
 }
 
 std::string dump_state(rt::World& world) {
-    return state_json(world).dump();
+    // Names and store keys may hold bytes that are not UTF-8 (a key set by a script, a name in content):
+    // they print replaced, and the state line still prints.
+    return state_json(world).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace gymfloor

@@ -12,15 +12,43 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kObjectKeys[] = {"id",    "name",       "tag",      "active",   "position", "rotation",
-                                   "scale", "components", "children", "prefab",   "overrides", "comment"};
+const char* const kObjectKeys[] = {"id",    "name",       "tag",      "active", "position",  "rotation",
+                                   "scale", "components", "children", "prefab", "overrides", "comment"};
+
+// A prefab instance has a fixup list of its own, which the load's FixupsDropped does not reach: a failed
+// instance drops its pending references itself (see LoadContext::drop_fixups).
+template <class F>
+auto dropping_fixups_on_failure(const LoadContext& ctx, F&& build) {
+    try {
+        return build();
+    } catch (...) {
+        ctx.drop_fixups();
+        throw;
+    }
+}
 
 class Builder {
-public:
+  public:
     explicit Builder(World& world) : world_(world) {}
 
-    std::unique_ptr<Object> build(const json& j, const LoadContext& ctx) {
+    // `prefab_root`: j is the root of a prefab being instanced, the same object as the entry that named
+    // the prefab, so it is not counted again.
+    std::unique_ptr<Object> build(const json& j, const LoadContext& ctx, bool prefab_root = false) {
         if (!j.is_object()) ctx.fail("an object", j);
+        // Real content stays far below both limits; past them a file is a mistake (or a prefab that fans
+        // out without end), and building it would exhaust the stack or the memory.
+        if (!prefab_root && depth_ >= kMaxLoadDepth)
+            ctx.fail_message("objects nested deeper than " + std::to_string(kMaxLoadDepth) +
+                             " levels (children and prefab contents count alike)");
+        if (!prefab_root && ++objects_ > kMaxLoadObjects)
+            ctx.fail_message("more than " + std::to_string(kMaxLoadObjects) +
+                             " objects in one load (prefabs count with everything they contain)");
+        struct Deeper {
+            int& depth;
+            bool counted;
+            Deeper(int& d, bool c) : depth(d), counted(c) { depth += counted; }
+            ~Deeper() { depth -= counted; }
+        } deeper(depth_, !prefab_root);
         std::unique_ptr<Object> obj;
         const bool instance = j.contains("prefab");
         if (instance) {
@@ -39,25 +67,32 @@ public:
             at.fail("a resource path under the content folder", json(path));
         if (std::find(stack_.begin(), stack_.end(), path) != stack_.end())
             at.fail_message("the prefab '" + path + "' contains itself");
+        if (stack_.size() >= kMaxPrefabNesting)
+            at.fail_message("prefabs nested deeper than " + std::to_string(kMaxPrefabNesting) +
+                            " levels (a prefab within a prefab within ...)");
         if (!world_.resources().exists(path))
-            at.fail_message("no prefab '" + path + "' (looked for " + world_.resources().file_of(path).string() + ")");
+            at.fail_message("no prefab '" + path + "' (looked for " +
+                            world_.resources().file_of(path).string() + ")");
         const json& doc = world_.resources().json(path);
         auto scope = std::make_shared<IdScope>();
         scope->file = Resources::label(path);
         LoadContext pctx = at.with_scope(scope, "");
         if (!doc.is_object() || !doc.contains("object")) pctx.fail("a prefab file {\"object\": {...}}", doc);
-        stack_.push_back(path);
-        auto obj = build(doc["object"], pctx.at("object"));
-        stack_.pop_back();
-        pctx.run_fixups();  // the prefab's own references, before anything overrides them
-        return obj;
+        return dropping_fixups_on_failure(pctx, [&] {
+            stack_.push_back(path);
+            auto obj = build(doc["object"], pctx.at("object"), true);
+            stack_.pop_back();
+            pctx.run_fixups();  // the prefab's own references, before anything overrides them
+            return obj;
+        });
     }
 
     void apply(Object& obj, const json& j, const LoadContext& ctx, bool merge_components) {
         for (auto& [key, value] : j.items()) {
             if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
-                ctx.at(key).fail_message("unknown key (an object has id, name, tag, active, position, rotation, "
-                                         "scale, components, children, prefab, overrides)");
+                ctx.at(key).fail_message(
+                    "unknown key (an object has id, name, tag, active, position, rotation, "
+                    "scale, components, children, prefab, overrides)");
         }
         if (j.contains("name")) load_string(obj.name, j["name"], ctx.at("name"));
         if (j.contains("tag")) load_string(obj.tag, j["tag"], ctx.at("tag"));
@@ -91,10 +126,12 @@ public:
         }
         if (j.contains("id")) {
             LoadContext at = ctx.at("id");
-            if (!j["id"].is_string() || j["id"].get<std::string>().empty()) at.fail("a non-empty string", j["id"]);
+            if (!j["id"].is_string() || j["id"].get<std::string>().empty())
+                at.fail("a non-empty string", j["id"]);
             const std::string id = j["id"].get<std::string>();
             if (id.find('/') != std::string::npos) at.fail("an id without '/'", j["id"]);
-            if (!ctx.scope()->ids.emplace(id, &obj).second) at.fail_message("the id '" + id + "' is used twice");
+            if (!ctx.scope()->ids.emplace(id, &obj).second)
+                at.fail_message("the id '" + id + "' is used twice");
         }
         if (j.contains("components")) {
             const LoadContext at = ctx.at("components");
@@ -148,13 +185,14 @@ public:
             if (!field) {
                 std::string names;
                 for (auto& f : info->fields) names += (names.empty() ? "" : ", ") + f.name;
-                at.fail_message("unknown field of " + type + (names.empty() ? " (it has none)" : " (known: " + names + ")"));
+                at.fail_message("unknown field of " + type +
+                                (names.empty() ? " (it has none)" : " (known: " + names + ")"));
             }
             field->load(*target, value, at);
         }
     }
 
-private:
+  private:
     static void load_string(std::string& out, const json& j, const LoadContext& ctx) {
         if (!j.is_string()) ctx.fail("a string", j);
         out = j.get<std::string>();
@@ -162,6 +200,8 @@ private:
 
     World& world_;
     std::vector<std::string> stack_;
+    int depth_ = 0;
+    std::size_t objects_ = 0;
 };
 
 // At the end of a load, whether it finished or failed, nothing of it stays behind.
@@ -174,8 +214,9 @@ struct FixupsDropped {
 
 std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view scene_resource) {
     if (!world.resources().exists(scene_resource))
-        throw ContentError(Resources::label(scene_resource), "",
-                           "no such scene (looked for " + world.resources().file_of(scene_resource).string() + ")");
+        throw ContentError(
+            Resources::label(scene_resource), "",
+            "no such scene (looked for " + world.resources().file_of(scene_resource).string() + ")");
     const json& doc = world.resources().json(scene_resource);
     auto scope = std::make_shared<IdScope>();
     scope->file = Resources::label(scene_resource);
@@ -186,7 +227,8 @@ std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view 
     Builder builder(world);
     std::vector<std::unique_ptr<Object>> roots;
     const LoadContext objects = ctx.at("objects");
-    for (std::size_t i = 0; i < doc["objects"].size(); ++i) roots.push_back(builder.build(doc["objects"][i], objects.at(i)));
+    for (std::size_t i = 0; i < doc["objects"].size(); ++i)
+        roots.push_back(builder.build(doc["objects"][i], objects.at(i)));
     ctx.run_fixups();
     return roots;
 }

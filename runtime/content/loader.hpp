@@ -10,6 +10,7 @@
 // Scene file:  {"objects": [...]}        Prefab file: {"object": {...}}
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@
 namespace rt {
 
 class World;
+
+// Limits of one load (a scene with its prefabs, or one prefab instance). The gym is 9 levels deep and
+// under a thousand objects; content beyond these is refused with a content error at the place it passes.
+inline constexpr int kMaxLoadDepth = 24;               // objects within objects, prefab instances included
+inline constexpr std::size_t kMaxLoadObjects = 20000;  // objects built, prefab contents included
+inline constexpr std::size_t kMaxPrefabNesting = 16;   // prefabs within prefabs
 
 // The roots of a scene resource ("scenes/gym"), built and cross-referenced, not yet attached.
 std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view scene_resource);

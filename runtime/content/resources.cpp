@@ -1,5 +1,6 @@
 #include "runtime/content/resources.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,18 +48,81 @@ bool Resources::exists(std::string_view resource, std::string_view extension) co
     return std::filesystem::is_regular_file(file_of(resource, extension));
 }
 
+namespace {
+
+// "line L, column C" of a byte offset, as a text editor counts them.
+std::string place_of(const std::string& text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The offset of the first bracket that opens a level past `limit`, or npos. Checked before parsing so that
+// nothing downstream (the loader, the content check) recurses that deep.
+std::size_t too_deep_at(const std::string& text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// Keeps where the parser stopped, which the library's own exception leaves out for some errors (a number
+// too large for a double).
+struct PlacedParse : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+    using json_sax_dom_parser::json_sax_dom_parser;
+    std::size_t error_at = 0;
+    std::string error;
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        // The position is past the token; the place is where the token starts.
+        error_at = position >= token.size() ? position - token.size() : 0;
+        error = ex.what();
+        return false;
+    }
+};
+
+}  // namespace
+
 const nlohmann::json& Resources::json(std::string_view resource) {
     if (auto it = cache_.find(resource); it != cache_.end()) return *it->second;
     const auto file = file_of(resource);
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(label(resource), "", "no such resource (looked for " + file.string() + ")");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (const auto at = too_deep_at(text, kMaxJsonDepth); at != std::string::npos)
+        throw ContentError(
+            label(resource), "",
+            "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + place_of(text, at));
     nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(label(resource), "", std::string("not valid JSON: ") + e.what());
+    PlacedParse sax(parsed, false);
+    if (!nlohmann::json::sax_parse(text, &sax) || !sax.error.empty()) {
+        throw ContentError(label(resource), "",
+                           "not valid JSON at " + place_of(text, sax.error_at) + ": " +
+                               (sax.error.empty() ? std::string("unreadable") : sax.error));
     }
     auto [it, _] = cache_.emplace(std::string(resource), std::make_unique<nlohmann::json>(std::move(parsed)));
     return *it->second;

@@ -14,8 +14,11 @@ namespace rt {
 
 class World;
 
+// JSON nesting a content file may have (the deepest real file has 16 levels).
+inline constexpr int kMaxJsonDepth = 64;
+
 class Resources {
-public:
+  public:
     explicit Resources(World& world);
 
     // The content folder: set explicitly, else $GYMFLOOR_CONTENT, else the source tree's content/.
@@ -31,7 +34,7 @@ public:
     static std::string label(std::string_view resource) { return std::string(resource) + ".json"; }
     void clear_cache() { cache_.clear(); }
 
-private:
+  private:
     World& world_;
     std::filesystem::path root_;
     std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> cache_;

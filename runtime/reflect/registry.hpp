@@ -2,7 +2,8 @@
 // routines by name. Each folder exports one register function that adds its types; nothing registers
 // itself through static initialisation.
 //
-//   reg.add<GamePanel>("GamePanel").field("moneyText", &GamePanel::moneyText).method("Punch", &GamePanel::Punch);
+//   reg.add<GamePanel>("GamePanel").field("moneyText", &GamePanel::moneyText).method("Punch",
+//   &GamePanel::Punch);
 #pragma once
 
 #include <functional>
@@ -43,12 +44,11 @@ struct TypeInfo {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& field(const char* name, F Owner::*member) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& field(const char* name, F Owner::*member) {
         replace_field({name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                            load_value(static_cast<T&>(c).*member, j, ctx);
                        }});
@@ -62,8 +62,7 @@ public:
         return *this;
     }
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& method(const char* name, void (Owner::*fn)()) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& method(const char* name, void (Owner::*fn)()) {
         info_.methods[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
@@ -72,15 +71,14 @@ public:
         return *this;
     }
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& routine(const char* name, Routine (Owner::*fn)()) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& routine(const char* name, Routine (Owner::*fn)()) {
         info_.routines[name] = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
         return *this;
     }
     // Copies the fields, methods and routines of a registered base type.
     TypeBuilder& inherit(std::string_view base_name);
 
-private:
+  private:
     void replace_field(FieldInfo f) {
         for (auto& existing : info_.fields)
             if (existing.name == f.name) {
@@ -93,7 +91,7 @@ private:
 };
 
 class Registry {
-public:
+  public:
     // Adding a name twice returns the same entry, so register functions may run more than once.
     template <class T>
     TypeBuilder<T> add(const std::string& name) {
@@ -110,6 +108,8 @@ public:
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
     std::vector<std::string> names() const;
+    // Forgets a type added for one task (the content check's stand-ins). Nothing of that type may live on.
+    void remove(std::string_view name);
 
     // Plain records (a sound entry, a stack row): fields loaded into a struct.
     template <class R>
@@ -124,7 +124,7 @@ public:
         enums().add(typeid(E), name, std::move(v));
     }
 
-private:
+  private:
     TypeInfo& entry(const std::string& name, std::type_index type);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
     std::map<std::type_index, TypeInfo*> by_type_;

@@ -22,15 +22,24 @@ ContentError::ContentError(std::string f, std::string p, std::string message)
 
 std::string describe_json(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case nlohmann::json::value_t::string: return "the string " + j.dump();
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
+        // Content may hold bytes that are not UTF-8; the message shows them replaced rather than failing.
+        case nlohmann::json::value_t::string:
+            return "the string " + j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "the integer " + j.dump();
-        case nlohmann::json::value_t::number_float: return "the number " + j.dump();
-        case nlohmann::json::value_t::array: return "an array of " + std::to_string(j.size());
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "the integer " + j.dump();
+        case nlohmann::json::value_t::number_float:
+            return "the number " + j.dump();
+        case nlohmann::json::value_t::array:
+            return "an array of " + std::to_string(j.size());
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -47,7 +56,9 @@ LoadContext LoadContext::at(std::string_view key) const {
     return c;
 }
 
-LoadContext LoadContext::at(std::size_t index) const { return at(std::to_string(index)); }
+LoadContext LoadContext::at(std::size_t index) const {
+    return at(std::to_string(index));
+}
 
 LoadContext LoadContext::with_scope(std::shared_ptr<IdScope> scope, std::string path) const {
     LoadContext c(world_, std::move(scope), std::move(path));
@@ -58,7 +69,9 @@ void LoadContext::fail(const std::string& expected, const nlohmann::json& found)
     throw ContentError(file(), path_, expected, describe_json(found));
 }
 
-void LoadContext::fail_message(const std::string& message) const { throw ContentError(file(), path_, message); }
+void LoadContext::fail_message(const std::string& message) const {
+    throw ContentError(file(), path_, message);
+}
 
 void LoadContext::run_fixups() const {
     // Fixups may not add fixups, but copy anyway so that a misuse cannot invalidate the loop.
@@ -82,7 +95,8 @@ Object* resolve_reference(const std::string& ref, const LoadContext& ctx) {
     if (slash != std::string::npos) {
         target = target->find(ref.substr(slash + 1));
         if (!target)
-            ctx.fail_message("the object with id '" + id + "' has no descendant '" + ref.substr(slash + 1) + "'");
+            ctx.fail_message("the object with id '" + id + "' has no descendant '" + ref.substr(slash + 1) +
+                             "'");
     }
     return target;
 }
@@ -101,7 +115,8 @@ Color parse_color(const nlohmann::json& j, const LoadContext& ctx) {
         bool numbers = true;
         for (auto& v : j) numbers = numbers && v.is_number();
         if (numbers)
-            return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+            return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                    j.size() == 4 ? j[3].get<float>() : 1.0f};
     }
     ctx.fail("a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)])", j);
 }
@@ -114,7 +129,8 @@ long long parse_enum(std::type_index t, const nlohmann::json& j, const LoadConte
     }
     // A number stands for a named value only when it is one: anything else would be no value of the enum.
     for (auto& [n, v] : info->values)
-        if ((j.is_string() && n == j.get<std::string>()) || (j.is_number_integer() && v == j.get<long long>()))
+        if ((j.is_string() && n == j.get<std::string>()) ||
+            (j.is_number_integer() && v == j.get<long long>()))
             return v;
     std::string names;
     for (auto& [n, v] : info->values) names += (names.empty() ? "" : ", ") + n;

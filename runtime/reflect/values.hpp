@@ -26,7 +26,7 @@ namespace rt {
 class World;
 
 class ContentError : public std::runtime_error {
-public:
+  public:
     ContentError(std::string file, std::string path, std::string expected, std::string found);
     // A free-form problem at a place (unknown resource, cycle, ...).
     ContentError(std::string file, std::string path, std::string message);
@@ -43,7 +43,7 @@ struct IdScope {
 };
 
 class LoadContext {
-public:
+  public:
     LoadContext(World* world, std::shared_ptr<IdScope> scope, std::string path = "");
 
     World* world() const { return world_; }
@@ -85,7 +85,7 @@ struct EnumInfo {
     std::vector<std::pair<std::string, long long>> values;
 };
 class EnumTable {
-public:
+  public:
     void add(std::type_index t, std::string name, std::vector<std::pair<std::string, long long>> values) {
         table_[t] = {std::move(name), std::move(values)};
     }
@@ -94,17 +94,18 @@ public:
         return it == table_.end() ? nullptr : &it->second;
     }
 
-private:
+  private:
     std::map<std::type_index, EnumInfo> table_;
 };
 EnumTable& enums();
 
 struct RecordInfo {
     std::string name;
-    std::vector<std::pair<std::string, std::function<void(void*, const nlohmann::json&, LoadContext&)>>> fields;
+    std::vector<std::pair<std::string, std::function<void(void*, const nlohmann::json&, LoadContext&)>>>
+        fields;
 };
 class RecordTable {
-public:
+  public:
     RecordInfo& entry(std::type_index t, const std::string& name) {
         auto& r = table_[t];
         r.name = name;
@@ -115,7 +116,7 @@ public:
         return it == table_.end() ? nullptr : &it->second;
     }
 
-private:
+  private:
     std::map<std::type_index, RecordInfo> table_;
 };
 RecordTable& records();
@@ -125,7 +126,7 @@ void load_value(T& out, const nlohmann::json& j, LoadContext& ctx);
 
 template <class R>
 class RecordBuilder {
-public:
+  public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class F>
     RecordBuilder& field(const char* name, F R::*member) {
@@ -135,7 +136,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     RecordInfo& info_;
 };
 
@@ -183,7 +184,8 @@ void load_value(T& out, const nlohmann::json& j, LoadContext& ctx) {
         out = j.get<std::string>();
     } else if constexpr (detail::is_glm_vec<T>::value) {
         constexpr int n = T::length();
-        if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail("an array of " + std::to_string(n) + " numbers", j);
+        if (!j.is_array() || static_cast<int>(j.size()) != n)
+            ctx.fail("an array of " + std::to_string(n) + " numbers", j);
         for (int i = 0; i < n; ++i) {
             if (!j[i].is_number()) ctx.at(static_cast<std::size_t>(i)).fail("a number", j[i]);
             out[i] = j[i].get<typename T::value_type>();

@@ -15,7 +15,7 @@ namespace {
 using nlohmann::json;
 
 class AutomationTest : public ::testing::Test {
-protected:
+  protected:
     // A fresh game on a store file of its own.
     std::unique_ptr<rt::World> start(const std::string& store_name = "store.db", unsigned seed = 7) {
         options.headless = true;
@@ -53,7 +53,8 @@ protected:
 
 TEST_F(AutomationTest, SameSeedStoreAndScriptGiveTheSameOutput) {
     const std::string script =
-        "press StartButton\nrun 3\nstick 1 0\nrun 1.5\nstick 0 0\nrun 20\nstate\nwalk BuyDolap 10\nrun 5\nstate\n";
+        "press StartButton\nrun 3\nstick 1 0\nrun 1.5\nstick 0 0\nrun 20\nstate\nwalk BuyDolap 10\nrun "
+        "5\nstate\n";
     const std::string a = run(script, "a.db", 11);
     const std::string b = run(script, "b.db", 11);
     ASSERT_FALSE(a.empty());
@@ -82,8 +83,8 @@ TEST_F(AutomationTest, EveryCommandAnswersOneLine) {
         {"restart", "ok"},
         {"press StartButton", "ok"},  // the joystick lives on the game panel
         {"walk Kasa 20", "ok"},
-        {"run -1", "error: line 18: run: expected a non-negative number"},
-        {"frames x", "error: line 19: frames: expected a non-negative integer"},
+        {"run -1", "error: line 18: run: expected a number of seconds from 0 to 3600"},
+        {"frames x", "error: line 19: frames: expected a whole number of frames from 0 to 1000000"},
         {"fps 0", "error: line 20: fps:"},
         {"stick 2 0", "error: line 21: stick: expected two numbers in [-1, 1]"},
         {"goto Nowhere", "error: line 22: no active object named 'Nowhere'"},
@@ -91,6 +92,18 @@ TEST_F(AutomationTest, EveryCommandAnswersOneLine) {
         {"store set Key notanumber", "error: line 24: store set: expected a 32-bit integer value"},
         {"dance", "error: line 25: unknown command 'dance'"},
         {"run", "error: line 26: usage: run SECONDS"},
+        // One command runs at most an hour of game time: beyond it (or past what a number can hold) the
+        // line is refused instead of doing nothing or running for years.
+        {"run 2e17", "error: line 27: run: expected a number of seconds from 0 to 3600"},
+        {"run 1e12", "error: line 28: run:"},
+        {"run 3600.5", "error: line 29: run:"},
+        {"run nan", "error: line 30: run:"},
+        {"run inf", "error: line 31: run:"},
+        {"run 1e400", "error: line 32: run:"},
+        {"frames 9223372036854775807", "error: line 33: frames: expected a whole number of frames"},
+        {"frames 1000001", "error: line 34: frames:"},
+        {"walk Kasa 1e300", "error: line 35: walk: expected a number of seconds from 0 to 3600"},
+        {"walk Kasa -1", "error: line 36: walk:"},
         {"walk Kasa 0", "ok"},  // already inside
         {"quit", "ok"},
     };
@@ -114,21 +127,26 @@ TEST_F(AutomationTest, StateReflectsStoreAndRestart) {
     const auto answers = lines(run("store set Money 1234\nrestart\nrun 0.5\nstate\n"));
     ASSERT_EQ(answers.size(), 4u);
     const json state = json::parse(answers[3]);
-    EXPECT_EQ(state["store"]["Money"], 800);  // the first run grants 800 again at the restart
+    EXPECT_EQ(state["store"]["Money"], 800);      // the first run grants 800 again at the restart
     EXPECT_LT(state["time"].get<double>(), 0.6);  // time counts from the reload
-    for (const char* field : {"time", "frame", "seed", "store", "panels", "end_card", "level_text", "frame_money_text",
-                              "money_text", "settings_open", "sound_icon", "vibration_icon", "player", "help_button",
-                              "camera", "zones", "stations", "lockers", "bartender", "greeter", "hall_zone",
-                              "greeter_zone", "bartender_zone", "turnstile", "changing_room", "drink_bar", "cash_desk",
-                              "stuck_count", "stuck_text", "customers", "tutorial", "doors", "fired", "sounds"})
+    for (const char* field : {"time",          "frame",         "seed",           "store",
+                              "panels",        "end_card",      "level_text",     "frame_money_text",
+                              "money_text",    "settings_open", "sound_icon",     "vibration_icon",
+                              "player",        "help_button",   "camera",         "zones",
+                              "stations",      "lockers",       "bartender",      "greeter",
+                              "hall_zone",     "greeter_zone",  "bartender_zone", "turnstile",
+                              "changing_room", "drink_bar",     "cash_desk",      "stuck_count",
+                              "stuck_text",    "customers",     "tutorial",       "doors",
+                              "fired",         "sounds"})
         EXPECT_TRUE(state.contains(field)) << field;
     EXPECT_EQ(state["stations"].size(), 28u);
 }
 
 TEST_F(AutomationTest, ThePlayerReadsAsMovingOnlyWhileTheStickMovesIt) {
     // The avatar starts at rest: before its first step, after a restart, and once the stick lets go.
-    const auto answers = lines(run("state\npress StartButton\nrun 1\nstick 1 0\nframes 2\nstate\nstick 0 0\n"
-                                   "frames 1\nstate\nrestart\nstate\n"));
+    const auto answers =
+        lines(run("state\npress StartButton\nrun 1\nstick 1 0\nframes 2\nstate\nstick 0 0\n"
+                  "frames 1\nstate\nrestart\nstate\n"));
     ASSERT_EQ(answers.size(), 11u);
     const std::pair<std::size_t, bool> cases[] = {{0, false}, {5, true}, {8, false}, {10, false}};
     for (const auto& [line, moving] : cases)
@@ -136,7 +154,8 @@ TEST_F(AutomationTest, ThePlayerReadsAsMovingOnlyWhileTheStickMovesIt) {
 }
 
 TEST_F(AutomationTest, WalkReachesAZoneAndGotoPlacesTheAvatar) {
-    const auto answers = lines(run("press StartButton\nrun 1\nwalk BuyDolap 20\nstate\ngoto Kasa\nframes 2\nstate\n"));
+    const auto answers =
+        lines(run("press StartButton\nrun 1\nwalk BuyDolap 20\nstate\ngoto Kasa\nframes 2\nstate\n"));
     ASSERT_EQ(answers.size(), 7u);
     EXPECT_EQ(answers[2], "ok");
     const json at_kasa = json::parse(answers[6]);

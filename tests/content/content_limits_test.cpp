@@ -1,0 +1,169 @@
+// Content past the documented limits (nesting depth, objects per load, JSON nesting, numbers a double
+// cannot hold) is refused cleanly, with the file and the place, by both the content check and the game's
+// own loading; content just inside the limits loads.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/content_check.hpp"
+#include "app/game_setup.hpp"
+#include "runtime/content/loader.hpp"
+#include "runtime/content/resources.hpp"
+#include "runtime/reflect/values.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::string nested_objects(int levels) {
+    std::string j;
+    for (int i = 0; i < levels; ++i) j += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    j += R"({"name": "Leaf"})";
+    for (int i = 0; i < levels; ++i) j += "]}";
+    return R"({"objects": [)" + j + "]}";
+}
+
+struct LimitCase {
+    const char* name;
+    std::function<void(const TempDir&)> write;  // writes scenes/s.json and any prefabs
+    const char* file;                           // where the problem is reported
+    const char* message;                        // part of the message; empty: loads without error
+};
+
+const LimitCase limit_cases[] = {
+    {"ObjectsNestedWithinTheLimit", [](const TempDir& d) { d.write("scenes/s.json", nested_objects(20)); },
+     "", ""},
+    {"ObjectsNested30Levels", [](const TempDir& d) { d.write("scenes/s.json", nested_objects(30)); },
+     "scenes/s.json", "objects nested deeper than 24 levels"},
+    // Deeper still, the file's JSON nesting is refused before anything is built.
+    {"ObjectsNested34Levels", [](const TempDir& d) { d.write("scenes/s.json", nested_objects(34)); },
+     "scenes/s.json", "nested deeper than 64 levels at line 1, column"},
+    {"JsonNested10000Levels",
+     [](const TempDir& d) {
+         d.write("scenes/s.json", R"({"objects": [{"name": "A", "comment": )" + std::string(10000, '[') +
+                                      std::string(10000, ']') + "}]}");
+     },
+     "scenes/s.json", "nested deeper than 64 levels at line 1, column"},
+    {"ChainOf100Prefabs",
+     [](const TempDir& d) {
+         for (int i = 0; i < 100; ++i)
+             d.write("prefabs/P" + std::to_string(i) + ".json",
+                     i == 99 ? std::string(R"({"object": {"name": "End"}})")
+                             : R"({"object": {"prefab": "prefabs/P)" + std::to_string(i + 1) + R"("}})");
+         d.write("scenes/s.json", R"({"objects": [{"prefab": "prefabs/P0"}]})");
+     },
+     "prefabs/P", "prefabs nested deeper than 16 levels"},
+    {"PrefabFanOut",
+     [](const TempDir& d) {
+         // Each level holds eight of the next: 8^8 objects at the bottom, only 9 levels deep.
+         for (int i = 0; i < 8; ++i) {
+             const std::string kid = R"({"prefab": "prefabs/F)" + std::to_string(i + 1) + R"("})";
+             std::string kids = kid;
+             for (int k = 1; k < 8; ++k) kids += ", " + kid;
+             d.write("prefabs/F" + std::to_string(i) + ".json",
+                     R"({"object": {"name": "F", "children": [)" + kids + "]}}");
+         }
+         d.write("prefabs/F8.json", R"({"object": {"name": "Leaf"}})");
+         d.write("scenes/s.json", R"({"objects": [{"prefab": "prefabs/F0"}]})");
+     },
+     "prefabs/F", "more than 20000 objects in one load"},
+    {"NumberTooLargeForADouble",
+     [](const TempDir& d) {
+         d.write("scenes/s.json", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e400, 0, 0]}]}");
+     },
+     "scenes/s.json", "not valid JSON at line 2, column 30"},
+    // A listener waiting for its target when a later error stops the load: nothing may stay behind (the
+    // leak checker of the sanitizer build sees it).
+    {"PendingReferencesOfAFailedLoad",
+     [](const TempDir& d) {
+         d.write("scenes/s.json", R"({"objects": [
+             {"name": "B", "id": "b", "components": [{"type": "Button", "on_click": [{"target": "@b", "method": "m"}]},
+                                                      {"type": "Text3D", "text": "x"}]},
+             {"name": "C", "components": [{"type": "Text3D", "no_such_field": 1}]}]})");
+     },
+     "scenes/s.json", "unknown field of Text3D"},
+    // The same inside a prefab instance, whose references wait in a list of their own.
+    {"PendingReferencesOfAFailedPrefab",
+     [](const TempDir& d) {
+         d.write("prefabs/P.json", R"({"object": {"name": "P", "children": [
+             {"name": "B", "id": "b", "components": [{"type": "Button", "on_click": [{"target": "@b", "method": "m"}]}]},
+             {"name": "C", "components": [{"type": "Text3D", "no_such_field": 1}]}]}})");
+         d.write("scenes/s.json", R"({"objects": [{"prefab": "prefabs/P"}]})");
+     },
+     "prefabs/P.json", "unknown field of Text3D"},
+    {"TruncatedFile", [](const TempDir& d) { d.write("scenes/s.json", "{\"objects\": [{\"name\": \"A\", "); },
+     "scenes/s.json", "not valid JSON at line 1"},
+};
+
+class ContentLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ContentLimits, AreRefusedWithFileAndPlaceByTheCheckAndTheGame) {
+    const LimitCase& c = GetParam();
+    TempDir dir;
+    dir.write("scenes/build.json", R"({"scenes": ["s"]})");
+    c.write(dir);
+    gymfloor::Options options;
+    options.content_dir = dir.path().string();
+
+    // The check: one breach says what and where (the rest are the scene contract this tiny folder lacks).
+    auto check_world = gymfloor::make_world(options);
+    const auto breaches = gymfloor::find_content_breaches(*check_world);
+    bool reported = false;
+    std::string all;
+    for (auto& b : breaches) {
+        const std::string line = b.file + " " + b.path + ": " + b.message;
+        all += "  " + line + "\n";
+        if (*c.message && line.find(c.message) != std::string::npos && line.find(c.file) != std::string::npos)
+            reported = true;
+        if (!*c.message) {
+            EXPECT_EQ(line.find("not valid JSON"), std::string::npos) << line;
+            EXPECT_EQ(line.find("nested deeper"), std::string::npos) << line;
+        }
+    }
+    if (*c.message) {
+        EXPECT_TRUE(reported) << "expected \"" << c.message << "\" in " << c.file << " among:\n" << all;
+    }
+
+    // The game: a content error naming the file, or a clean load.
+    auto game_world = gymfloor::make_world(options);
+    std::string error;
+    try {
+        game_world->load_scene(0);
+    } catch (const rt::ContentError& e) {
+        error = e.what();
+    }
+    if (*c.message) {
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    } else {
+        EXPECT_EQ(error, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentLimits, ::testing::ValuesIn(limit_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The check loads every sound and animation graph the way the game does: a file the game would fail on
+// fails the check, naming the file.
+TEST(ContentCheckResources, TruncatedOrBinarySoundsAndAnimationsAreReported) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(fs::path(GYMFLOOR_SOURCE_DIR) / "content", dir.path(), fs::copy_options::recursive);
+    const auto sound = dir.path() / "sounds" / "click.json";
+    fs::resize_file(sound, fs::file_size(sound) / 2);
+    dir.write("anims/Pulse.json", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    dir.write("sounds/cheer.json", R"({"volume": 0.5, "segments": [{"wave": "kazoo", "start": 0}]})");
+    gymfloor::Options options;
+    options.content_dir = dir.path().string();
+    auto world = gymfloor::make_world(options);
+    std::string all;
+    for (auto& b : gymfloor::find_content_breaches(*world))
+        all += b.file + " " + b.path + ": " + b.message + "\n";
+    for (const char* expected : {"sounds/click.json", "anims/Pulse.json", "sounds/cheer.json"})
+        EXPECT_NE(all.find(expected), std::string::npos) << expected << " not reported among:\n" << all;
+}
+
+}  // namespace
