@@ -2,10 +2,16 @@
 // with every trigger callback delivered. The cost should grow close to linearly with the body count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <utility>
 #include <vector>
+
+#include <box2d/box2d.h>
 
 #include "runtime/core/world.hpp"
 #include "runtime/physics/collider.hpp"
+#include "runtime/physics/box2d_shapes.hpp"
 #include "runtime/physics/physics_world.hpp"
 
 namespace {
@@ -85,5 +91,113 @@ BENCHMARK(BM_PhysicsStep)
     ->Arg(1000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
+
+// The same volumes and bodies straight on Box2D: its step, then the overlap queries a trigger report needs
+// (around every body's fixture, tested exactly, sorted), with nothing told to anyone.
+struct BareScene {
+    b2World world{b2Vec2(0, 0)};
+    rt::SolidContactFilter filter;
+    std::vector<b2Body*> bodies;
+    std::vector<std::pair<const b2Fixture*, const b2Fixture*>> pairs;
+
+    explicit BareScene(int body_count) {
+        world.SetContactFilter(&filter);
+        world.SetAllowSleeping(false);
+        b2BodyDef ground_def;
+        b2Body* ground = world.CreateBody(&ground_def);
+        for (int i = 0; i < 200; ++i) {
+            b2PolygonShape box;
+            box.SetAsBox(1, 1,
+                         b2Vec2((static_cast<float>(i % 20) + 0.5f) * kArea / 20.0f - kArea / 2,
+                                (static_cast<float>(i / 20) + 0.5f) * kArea / 10.0f - kArea / 2),
+                         0);
+            b2FixtureDef def;
+            def.shape = &box;
+            def.isSensor = true;
+            ground->CreateFixture(&def);
+        }
+        rt::World numbers;  // the same random positions and velocities as the game's scene
+        for (int i = 0; i < body_count; ++i) {
+            b2BodyDef def;
+            def.type = i % 10 != 0 ? b2_kinematicBody : b2_dynamicBody;
+            const float x = numbers.random().range_float(-kArea / 2, kArea / 2);
+            const float z = numbers.random().range_float(-kArea / 2, kArea / 2);
+            def.position.Set(x, z);
+            def.fixedRotation = true;
+            def.gravityScale = 0;
+            b2Body* body = world.CreateBody(&def);
+            b2CircleShape circle;
+            circle.m_radius = 0.3f;
+            b2FixtureDef fd;
+            fd.shape = &circle;
+            fd.density = 1;
+            fd.friction = 0;
+            body->CreateFixture(&fd);
+            const float vx = numbers.random().range_float(-2.0f, 2.0f);
+            const float vz = numbers.random().range_float(-2.0f, 2.0f);
+            body->SetLinearVelocity(b2Vec2(vx, vz));
+            bodies.push_back(body);
+        }
+    }
+
+    void step() {
+        for (b2Body* b : bodies) {
+            const b2Vec2 p = b->GetPosition();
+            b2Vec2 v = b->GetLinearVelocity();
+            if ((p.x < -kArea / 2 && v.x < 0) || (p.x > kArea / 2 && v.x > 0)) v.x = -v.x;
+            if ((p.y < -kArea / 2 && v.y < 0) || (p.y > kArea / 2 && v.y > 0)) v.y = -v.y;
+            b->SetLinearVelocity(v);
+        }
+        world.Step(rt::Time::fixed_step, 8, 3);
+        struct Query : b2QueryCallback {
+            const b2Fixture* self = nullptr;
+            std::vector<std::pair<const b2Fixture*, const b2Fixture*>>* out = nullptr;
+            bool ReportFixture(b2Fixture* f) override {
+                if (f->GetBody() == self->GetBody() || (!f->IsSensor() && !self->IsSensor())) return true;
+                if (b2TestOverlap(self->GetShape(), 0, f->GetShape(), 0, self->GetBody()->GetTransform(),
+                                  f->GetBody()->GetTransform()))
+                    out->push_back({self, f});
+                return true;
+            }
+        } query;
+        pairs.clear();
+        query.out = &pairs;
+        for (b2Body* b : bodies)
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                query.self = f;
+                world.QueryAABB(&query, f->GetAABB(0));
+            }
+        std::sort(pairs.begin(), pairs.end());
+        benchmark::DoNotOptimize(pairs.data());
+    }
+};
+
+// One physics step through the runtime (with its frame and every callback) against bare Box2D doing the
+// same, measured in turns within one run.
+void BM_PhysicsStepAgainstBareBox2d(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Scene scene(n);
+    BareScene bare(n);
+    using Clock = std::chrono::steady_clock;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < 10; ++i) {
+            scene.steer();
+            scene.world.step_frame(rt::Time::fixed_step);
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < 10; ++i) bare.step();
+        auto t2 = Clock::now();
+        ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        theirs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    const double steps = 10.0 * static_cast<double>(state.iterations());
+    state.counters["us_per_step"] = ours / steps;
+    state.counters["bare_us_per_step"] = theirs / steps;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["goal_ratio_at_most"] = 1.3;
+}
+BENCHMARK(BM_PhysicsStepAgainstBareBox2d)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

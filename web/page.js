@@ -30,6 +30,16 @@
     firstFrameMs: 0,
     // One automation command, as in a --script file; returns the answer line.
     command: function (line) { return Module.ccall('gf_command', 'string', ['string'], [line]); },
+    // Several commands, one a line as in a --script file; returns the answer lines (comments and blank
+    // lines answer nothing), so the desktop's scenario scripts drive the page too.
+    script: function (text) {
+      var answers = [];
+      text.split('\n').forEach(function (line) {
+        var answer = window.gymfloor.command(line);
+        if (answer) answers.push(answer);
+      });
+      return answers;
+    },
     state: function () { return JSON.parse(this.command('state')); },
     frameWorkMs: function () { return Module.ccall('gf_frame_work_ms', 'number', [], []); },
     frames: function () { return Module.ccall('gf_frames', 'number', [], []); },

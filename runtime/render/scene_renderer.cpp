@@ -1,5 +1,6 @@
 #include "runtime/render/scene_renderer.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "runtime/fx/post_process.hpp"
 #include "runtime/render/bone_poses.hpp"
 #include "runtime/render/camera.hpp"
+#include "runtime/render/final_pass.hpp"
 #include "runtime/render/mesh_pass.hpp"
 #include "runtime/render/particle_pass.hpp"
 #include "runtime/render/shadow_pass.hpp"
@@ -60,12 +62,25 @@ SceneRenderer::SceneRenderer(World& world)
       meshes_(std::make_unique<MeshPass>()),
       shadows_(std::make_unique<ShadowPass>()),
       particles_(std::make_unique<ParticlePass>()),
-      ui_(std::make_unique<UiPass>()) {}
+      ui_(std::make_unique<UiPass>()),
+      final_(std::make_unique<FinalPass>()) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    software_ = renderer.find("llvmpipe") != std::string::npos ||
+                renderer.find("softpipe") != std::string::npos ||
+                renderer.find("SwiftShader") != std::string::npos;
+}
+
+Antialiasing SceneRenderer::antialiasing() const {
+    if (antialiasing_ != Antialiasing::Automatic) return antialiasing_;
+    return software_ ? Antialiasing::SmoothEdges : Antialiasing::Multisample;
+}
 
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::draw(int width, int height, Object* camera_object) {
-    if (!target_.ensure(width, height)) return false;
+bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint output) {
+    const bool multisample = antialiasing() == Antialiasing::Multisample;
+    if (!target_.ensure(width, height, multisample)) return false;
     enable_pose_evaluation(world_);
     auto& ui = world_.service<UiService>();
     const glm::vec2 screen_before = ui.screen_size();
@@ -111,7 +126,12 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object) {
     meshes_->draw_transparent(frame, light);
     particles_->draw(frame);
     ui_->draw_world(frame);
-    ui_->draw_screen(frame, vignette_of(world_, camera));
+    // The vignette lies over the scene and under the screen UI, so it goes on with the final copy.
+    const float vignette = std::min(1.0f, vignette_of(world_, camera));
+    final_->draw(target_.scene_texture(), width, height, output, vignette > 0.001f ? vignette : 0.0f,
+                 target_.samples() == 0);
+    ui_->draw_screen(frame, 0.0f);
+    glEnable(GL_DEPTH_TEST);
 
     stats_.instances = meshes_->instance_count();
     stats_.shadows = static_cast<int>(meshes_->footprints().size());
@@ -121,12 +141,13 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object) {
 }
 
 void SceneRenderer::render(int width, int height, GLuint framebuffer, Object* camera) {
-    if (!draw(width, height, camera)) return;
-    target_.present(framebuffer);
+    draw(width, height, camera, framebuffer);
 }
 
 std::vector<unsigned char> SceneRenderer::render_pixels(int width, int height, Object* camera) {
-    if (!draw(width, height, camera)) return {};
+    // ensure() first: the picture framebuffer is part of the target.
+    if (!target_.ensure(width, height, antialiasing() == Antialiasing::Multisample)) return {};
+    if (!draw(width, height, camera, target_.picture_framebuffer())) return {};
     return target_.read_pixels();
 }
 

@@ -19,6 +19,11 @@ class MeshPass;
 class ShadowPass;
 class ParticlePass;
 class UiPass;
+class FinalPass;
+
+// How edges are smoothed. Multisampling on a GPU; on a software rasteriser, where every sample is paid
+// for on the CPU, one smoothing step in the final pass instead.
+enum class Antialiasing { Automatic, Multisample, SmoothEdges };
 
 struct RenderStats {
     int draw_calls = 0;
@@ -43,9 +48,12 @@ class SceneRenderer {
 
     // Of the last frame drawn.
     const RenderStats& stats() const { return stats_; }
+    void set_antialiasing(Antialiasing a) { antialiasing_ = a; }
+    // What the frames are drawn with (Automatic resolved for this driver).
+    Antialiasing antialiasing() const;
 
   private:
-    bool draw(int width, int height, Object* camera);
+    bool draw(int width, int height, Object* camera, GLuint output);
 
     World& world_;
     RenderTarget target_;
@@ -53,7 +61,10 @@ class SceneRenderer {
     std::unique_ptr<ShadowPass> shadows_;
     std::unique_ptr<ParticlePass> particles_;
     std::unique_ptr<UiPass> ui_;
+    std::unique_ptr<FinalPass> final_;
     RenderStats stats_;
+    Antialiasing antialiasing_ = Antialiasing::Automatic;
+    bool software_ = false;  // the driver rasterises on the CPU
 };
 
 // Writes RGBA pixels (top row first) as a PNG. Returns "" or why it failed. An existing file is replaced

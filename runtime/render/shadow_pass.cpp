@@ -24,33 +24,21 @@ const char* disc_fragment = R"(
 in vec2 v_local;
 in float v_strength;
 out vec4 frag;
+// Multiplies what is under it (blend: zero, source colour), so a blob costs only its own pixels.
 void main() {
     float r = length(v_local);
     float dark = v_strength * (1.0 - smoothstep(0.35, 1.0, r));
-    frag = vec4(0.0, 0.0, 0.0, 1.0 - dark);
+    frag = vec4(vec3(1.0 - dark), 1.0);
 }
-)";
-const char* apply_vertex = R"(
-void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-// Multiplies the colour by the stored alpha (blend: zero, destination alpha); the shadow tint is cool.
-const char* apply_fragment = R"(
-out vec4 frag;
-void main() { frag = vec4(1.0); }
 )";
 
 }  // namespace
 
 ShadowPass::ShadowPass() {
     disc_program_ = gl::make_program("shadow disc", disc_vertex, disc_fragment);
-    apply_program_ = gl::make_program("shadow apply", apply_vertex, apply_fragment);
     u_view_proj_ = glGetUniformLocation(disc_program_, "u_view_proj");
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &vao_);
-    glGenVertexArrays(1, &empty_vao_);
     glGenBuffers(1, &quad_vbo_);
     glGenBuffers(1, &instance_vbo_);
     glBindVertexArray(vao_);
@@ -71,9 +59,7 @@ ShadowPass::ShadowPass() {
 
 ShadowPass::~ShadowPass() {
     glDeleteProgram(disc_program_);
-    glDeleteProgram(apply_program_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteVertexArrays(1, &empty_vao_);
     glDeleteBuffers(1, &quad_vbo_);
     glDeleteBuffers(1, &instance_vbo_);
 }
@@ -87,12 +73,9 @@ void ShadowPass::draw(const FrameContext& frame, const std::vector<Footprint>& f
                              f.axis_u.x, f.axis_u.y, f.axis_v.x, f.axis_v.y};
         data.insert(data.end(), std::begin(row), std::end(row));
     }
-    // Alpha starts at 1 (no shadow); each disc keeps the minimum.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Drawn straight onto the floor under them: no buffer of their own, no full-screen pass.
     glEnable(GL_BLEND);
-    glBlendEquation(GL_MIN);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     glDepthMask(GL_FALSE);
     glUseProgram(disc_program_);
     glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
@@ -102,20 +85,6 @@ void ShadowPass::draw(const FrameContext& frame, const std::vector<Footprint>& f
                  GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(footprints.size()));
     frame.count_draw();
-
-    // Darken the colour by the stored alpha, then put alpha back to opaque.
-    glBlendEquation(GL_FUNC_ADD);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    glBlendFunc(GL_ZERO, GL_DST_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(apply_program_);
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    frame.count_draw();
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -1,6 +1,5 @@
-// Soft blob shadows: a dark disc on the floor under each footprint. Discs are combined by keeping the
-// darkest value per pixel (in the alpha channel), so overlapping blobs never add up to black patches,
-// then the picture is darkened by it in one full-screen step.
+// Soft blob shadows: a dark disc on the floor under each footprint, multiplied straight into the picture
+// (no buffer of their own and no full-screen step). Blobs rarely overlap; where they do, both darken.
 #pragma once
 
 #include <vector>
@@ -18,7 +17,7 @@ class ShadowPass {
     void draw(const FrameContext& frame, const std::vector<Footprint>& footprints);
 
   private:
-    GLuint disc_program_ = 0, apply_program_ = 0, vao_ = 0, quad_vbo_ = 0, instance_vbo_ = 0, empty_vao_ = 0;
+    GLuint disc_program_ = 0, vao_ = 0, quad_vbo_ = 0, instance_vbo_ = 0;
     GLint u_view_proj_ = -1;
 };
 

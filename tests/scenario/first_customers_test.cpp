@@ -20,7 +20,10 @@ float flat(const json& a, const json& b) {
 }
 
 TEST_F(FirstCustomers, TwoMinutesAtTheTurnstileFillTheGymAndSendEveryCustomerSomewhere) {
-    play({{"tutorial", 1}, {"AlinanDolapSayisi", 2}, {"alinanKosuBandiSayisi", 2}, {"alinanBencPressSayisi", 1}});
+    play({{"tutorial", 1},
+          {"AlinanDolapSayisi", 2},
+          {"alinanKosuBandiSayisi", 2},
+          {"alinanBencPressSayisi", 1}});
     ASSERT_EQ(cmd("walk Turnstile 10"), "ok");
 
     // Waiting spots and drink-bar places, from the scene.
@@ -53,11 +56,13 @@ TEST_F(FirstCustomers, TwoMinutesAtTheTurnstileFillTheGymAndSendEveryCustomerSom
             const int id = c["id"];
             seen.insert(id);
             if (c["dressed"].get<bool>()) dressed.insert(id);
-            if (!c["active"].get<bool>()) continue;  // handed over to a training model
+            if (c["line"] == "Working") at_spot.insert(id);  // arrived at its station
+            if (!c["active"].get<bool>()) continue;          // handed over to a training model
             // Everyone let in walks somewhere: a customer with no destination is lost to the gym.
             if (c["line"] != "Bekleyenler" && c["destination"].is_null()) {
                 without_destination_since.try_emplace(id, t);
-                EXPECT_LT(t - without_destination_since[id], 2.0) << "customer " << id << " has nowhere to go";
+                EXPECT_LT(t - without_destination_since[id], 2.0)
+                    << "customer " << id << " has nowhere to go";
             } else {
                 without_destination_since.erase(id);
             }

@@ -22,6 +22,7 @@ const driverDir = process.env.GF_WEB_DRIVER;
 const {chromium} = createRequire(path.join(driverDir, 'package.json'))('playwright-core');
 fs.mkdirSync(out, {recursive: true});
 
+const desktop = {width: 1280, height: 800};
 const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const chromiumArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                       '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
@@ -127,6 +128,41 @@ async function startByTouch(page) {
   return false;
 }
 
+async function startByMouse(page) {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const r = await page.evaluate(n => window.gymfloor.locate(n), 'StartButton');
+    if (!r) fail('StartButton is on screen');
+    await page.mouse.click(r.x + r.w / 2, r.y + r.h / 2);
+    const started = await page.waitForFunction(() => window.gymfloor.state().panels.game.active, null,
+                                               {timeout: 3000}).then(() => true, () => false);
+    if (started) return true;
+  }
+  return false;
+}
+
+// Every purchase made, customers on their way: frames per second over 180 frames, and what a frame costs
+// the game itself (update and draw calls, without the browser's own drawing).
+async function measureFullGym(page, start) {
+  for (const [key, value] of [['alinanKosuBandiSayisi', 8], ['alinanBisikletSayisi', 8], ['alinanBencPressSayisi', 6],
+                              ['alinanDumbellSayisi', 6], ['AlinanDolapSayisi', 8], ['Barmen', 1], ['Salon', 1],
+                              ['Buyurcu', 1], ['tutorial', 1], ['Money', 5000]])
+    await command(page, `store set ${key} ${value}`);
+  await command(page, 'restart');
+  await start(page);
+  await page.waitForTimeout(8000);  // customers arrive and spread out
+  const rate = await page.evaluate(() => new Promise(resolve => {
+    const times = [];
+    const step = t => {
+      times.push(t);
+      if (times.length < 181) requestAnimationFrame(step);
+      else resolve({fps: 180 / ((times[180] - times[0]) / 1000), workMs: window.gymfloor.frameWorkMs()});
+    };
+    requestAnimationFrame(step);
+  }));
+  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  return {...rate, customers: (await state(page)).customers.length, canvas};
+}
+
 // Holds a finger on the lower screen and steers it toward the target each tenth of a second, as a player
 // would, until `done(state)` or the time runs out. The joystick moves the avatar on the floor: stick right
 // is world -x, stick up is world -z.
@@ -168,8 +204,13 @@ async function storeOf(page) {
 }
 
 const figures = {};
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gymfloor-web-'));
-const browserProfiles = [profile];
+const browserProfiles = [];
+function newProfile() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gymfloor-web-'));
+  browserProfiles.push(dir);
+  return dir;
+}
+const profile = newProfile();
 try {
   // --- a first visit: title, start, walk into the first treadmill's zone -----------------------------------
   let {context, page, cdp} = await openSession(profile);
@@ -184,6 +225,23 @@ try {
         canvas.w === canvas.cssW * canvas.dpr && canvas.h === canvas.cssH * canvas.dpr,
         `the canvas fills the phone's screen at its pixel ratio (${canvas.cssW}x${canvas.cssH} CSS px, ` +
         `${canvas.w}x${canvas.h} pixels)`);
+
+  // Turned on its side and back: the canvas follows the screen, still a portrait column at the pixel ratio.
+  const canvasSize = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight};
+  });
+  await page.setViewportSize({width: phone.viewport.height, height: phone.viewport.width});
+  await page.waitForTimeout(1000);
+  const turned = await canvasSize();
+  check(turned.cssH === phone.viewport.width && Math.abs(turned.cssW - phone.viewport.width * 9 / 16) < 1 &&
+        Math.abs(turned.w - turned.cssW * phone.deviceScaleFactor) <= phone.deviceScaleFactor,
+        `turned sideways the canvas is a portrait column (${turned.cssW}x${turned.cssH} CSS px, ${turned.w}x${turned.h})`);
+  await screenshot(page, '1-sideways');
+  await page.setViewportSize(phone.viewport);
+  await page.waitForTimeout(1000);
+  const back = await canvasSize();
+  check(back.w === canvas.w && back.h === canvas.h, `turned back it fills the screen again (${back.w}x${back.h})`);
 
   // A returning player: past the first-run tutorial (which grants the starting money anew at every start
   // and rebuilds nothing until it is passed), with money to spend. Kept over a reload, as everything after.
@@ -259,31 +317,36 @@ try {
   await screenshot(page, '4-store-set-aside');
   await context.close();
 
-  // --- the full gym at play, for the figures -------------------------------------------------------------------
-  const fullProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'gymfloor-web-'));
-  browserProfiles.push(fullProfile);
-  ({context, page, cdp} = await openSession(fullProfile));
+  // --- the full gym at play on the phone, for the figures ---------------------------------------------------
+  ({context, page, cdp} = await openSession(newProfile()));
   await openGame(page);
-  for (const [key, value] of [['alinanKosuBandiSayisi', 8], ['alinanBisikletSayisi', 8], ['alinanBencPressSayisi', 6],
-                              ['alinanDumbellSayisi', 6], ['AlinanDolapSayisi', 8], ['Barmen', 1], ['Salon', 1],
-                              ['Buyurcu', 1], ['tutorial', 1], ['Money', 5000]])
-    await command(page, `store set ${key} ${value}`);
-  await command(page, 'restart');
-  await startByTouch(page);
-  await page.waitForTimeout(8000);  // customers arrive and spread out
-  const rate = await page.evaluate(() => new Promise(resolve => {
-    const times = [];
-    const step = t => {
-      times.push(t);
-      if (times.length < 181) requestAnimationFrame(step);
-      else resolve({fps: 180 / ((times[180] - times[0]) / 1000), workMs: window.gymfloor.frameWorkMs()});
-    };
-    requestAnimationFrame(step);
-  }));
-  figures.fullGymFps = rate.fps;
-  figures.fullGymWorkMs = rate.workMs;
-  figures.customers = (await state(page)).customers.length;
+  figures.phone = await measureFullGym(page, startByTouch);
   await screenshot(page, '5-full-gym');
+  await context.close();
+
+  // --- a desktop browser: a portrait column, the mouse and the keyboard -------------------------------------
+  context = await chromium.launchPersistentContext(newProfile(), {
+    executablePath: process.env.GF_CHROMIUM || '/usr/bin/chromium', headless: true, args: chromiumArgs,
+    viewport: desktop, deviceScaleFactor: 1});
+  page = context.pages()[0] || await context.newPage();
+  await openGame(page);
+  const column = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {x: r.left, w: r.width, h: r.height};
+  });
+  check(column.h === desktop.height && Math.abs(column.w - desktop.height * 9 / 16) < 1 &&
+        Math.abs(column.x - (desktop.width - column.w) / 2) < 1,
+        `a wide window shows a centred portrait column (${column.w}x${column.h} at ${column.x})`);
+  check(await startByMouse(page), 'a click on the start button shows the game panel');
+  const from = (await state(page)).player.pos;
+  await page.keyboard.down('w');
+  await page.waitForTimeout(1500);
+  await page.keyboard.up('w');
+  const to = (await state(page)).player.pos;
+  check(Math.hypot(to[0] - from[0], to[2] - from[2]) > 0.2,
+        `holding W walks the avatar (${from.map(v => v.toFixed(1))} to ${to.map(v => v.toFixed(1))})`);
+  await screenshot(page, '6-desktop');
+  figures.desktop = await measureFullGym(page, startByMouse);
   await context.close();
 } catch (e) {
   if (!(e instanceof Stop)) check(false, `error: ${e.stack || e}`);
@@ -295,8 +358,10 @@ try {
 const size = downloadSize();
 console.log(`download: ${(size.gzipped / 1e6).toFixed(2)} MB gzipped (${(size.raw / 1e6).toFixed(2)} MB raw)`);
 if (figures.firstFrameMs) console.log(`first frame: ${Math.round(figures.firstFrameMs)} ms after navigation`);
-if (figures.fullGymFps)
-  console.log(`full gym (${figures.customers} customers): ${figures.fullGymFps.toFixed(1)} frames/s, ` +
-              `${figures.fullGymWorkMs.toFixed(1)} ms of update and draw calls a frame`);
+for (const [where, f] of [['phone', figures.phone], ['desktop', figures.desktop]]) {
+  if (!f) continue;
+  console.log(`full gym on the ${where} (canvas ${f.canvas.join('x')}, ${f.customers} customers): ` +
+              `${f.fps.toFixed(1)} frames/s, ${f.workMs.toFixed(1)} ms of update and draw calls a frame`);
+}
 console.log(`screenshots in ${out}`);
 process.exit(failures ? 1 : 0);

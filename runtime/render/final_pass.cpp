@@ -1,0 +1,91 @@
+#include "runtime/render/final_pass.hpp"
+
+namespace rt {
+
+namespace {
+
+const char* vertex_source = R"(
+out vec2 v_uv;
+void main() {
+    // One triangle over the whole screen.
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    v_uv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* fragment_source = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+uniform float u_vignette;
+uniform bool u_smooth;
+out vec4 frag;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 c = texture(u_scene, v_uv).rgb;
+    if (u_smooth) {
+        // Where the brightness steps across a pixel, blend it with its neighbours across the step: a
+        // cheap stand-in for multisampling on drivers that pay for every sample.
+        vec3 n = texture(u_scene, v_uv + vec2(0.0, u_texel.y)).rgb;
+        vec3 s = texture(u_scene, v_uv - vec2(0.0, u_texel.y)).rgb;
+        vec3 e = texture(u_scene, v_uv + vec2(u_texel.x, 0.0)).rgb;
+        vec3 w = texture(u_scene, v_uv - vec2(u_texel.x, 0.0)).rgb;
+        float lc = luma(c), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
+        float lo = min(lc, min(min(ln, ls), min(le, lw)));
+        float hi = max(lc, max(max(ln, ls), max(le, lw)));
+        float range = hi - lo;
+        if (range > max(0.04, hi * 0.15)) {
+            float across_rows = abs(ln + ls - 2.0 * lc);
+            float across_columns = abs(le + lw - 2.0 * lc);
+            vec3 across = across_rows >= across_columns ? 0.5 * (n + s) : 0.5 * (e + w);
+            c = mix(c, across, 0.45);
+        }
+    }
+    // The same falloff the vignette quad had: black over the corners, nothing in the middle.
+    vec2 p = (v_uv - 0.5) * 2.0;
+    float r = length(p * vec2(0.85, 1.0));
+    c *= 1.0 - u_vignette * smoothstep(0.55, 1.45, r);
+    frag = vec4(c, 1.0);
+}
+)";
+
+}  // namespace
+
+FinalPass::FinalPass() {
+    program_ = gl::make_program("final", vertex_source, fragment_source);
+    u_scene_ = glGetUniformLocation(program_, "u_scene");
+    u_texel_ = glGetUniformLocation(program_, "u_texel");
+    u_vignette_ = glGetUniformLocation(program_, "u_vignette");
+    u_smooth_ = glGetUniformLocation(program_, "u_smooth");
+    glGenVertexArrays(1, &vao_);
+}
+
+FinalPass::~FinalPass() {
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+void FinalPass::draw(GLuint scene, int width, int height, GLuint framebuffer, float vignette,
+                     bool smooth_edges) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene);
+    glUniform1i(u_scene_, 0);
+    glUniform2f(u_texel_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glUniform1f(u_vignette_, vignette);
+    glUniform1i(u_smooth_, smooth_edges ? 1 : 0);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace rt
