@@ -263,8 +263,22 @@ TEST_F(ParameterErrors, GraphsLiveUnderAnims) {
     EXPECT_THROW(world->load_scene(0), rt::ContentError);
 }
 
+// Debug builds raise the mistake; release builds ignore the call and say the same in a warning.
 TEST_F(ParameterErrors, AnUnknownNameAtRunTimeIsALogicErrorNamingParameterGraphAndObject) {
     rt::Animator& a = load_hero();
+#ifdef NDEBUG
+    a.set_trigger("Jmup");
+    ASSERT_FALSE(world->log().entries().empty());
+    const std::string& what = world->log().entries().back().text;
+    EXPECT_EQ(world->log().entries().back().level, rt::LogLevel::Warning);
+    EXPECT_NE(what.find("\"Jmup\""), std::string::npos) << what;
+    EXPECT_NE(what.find("anims/Test"), std::string::npos) << what;
+    EXPECT_NE(what.find("'Hero'"), std::string::npos) << what;
+    a.set_bool("Run", true);
+    a.set_trigger("Walk");
+    EXPECT_TRUE(a.fired_triggers().empty());
+    return;
+#endif
     try {
         a.set_trigger("Jmup");
         FAIL() << "accepted";
@@ -289,6 +303,9 @@ class TriggerPoker : public rt::Component {
 };
 
 TEST_F(ParameterErrors, TheFrameLoopLogsARunTimeMistakeOnce) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds warn about the mistake instead of raising it to the frame loop";
+#endif
     rt::registry().add<TriggerPoker>("TriggerPoker").field("trigger", &TriggerPoker::trigger);
     write_content("scenes/main", R"({"objects": [{"name": "Hero", "components": [
         {"type": "Animator", "graph": "anims/Test"}, {"type": "TriggerPoker", "trigger": "Chear"}]}]})");
