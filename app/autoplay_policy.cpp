@@ -196,7 +196,12 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     }
     // 6. The cash desk.
     if (pile > 0 && !places.at("desk").is_null()) return walk_to("collect", places.at("desk"));
-    // 7. Waiting where the next customer comes.
+    // 7. With nothing else to do, helping the greeter admit (the turnstile is the gym's narrowest door), or
+    // waiting where the next customer comes.
+    if (greeter && !turnstile.at("waiting").empty() &&
+        turnstile.at("inside").get<int>() < turnstile.at("capacity").get<int>() &&
+        !places.at("turnstile").is_null())
+        return walk_to("admit", places.at("turnstile"));
     if (!greeter && !places.at("turnstile").is_null()) return walk_to("wait", places.at("turnstile"));
     if (!places.at("desk").is_null()) return walk_to("wait", places.at("desk"));
     PlayGoal idle;

@@ -8,7 +8,8 @@
 //   5. during the first run, the tutorial's floor zone that is shown is walked into (and nothing is bought
 //      on the player's own: a first-time player follows the hints);
 //   6. payments on the cash desk are collected;
-//   7. with nothing to do, the player waits at the turnstile (or the desk once the greeter admits).
+//   7. with nothing else to do, the player helps the greeter admit, or waits at the turnstile (at the desk
+//      once the greeter admits and nobody waits).
 // Purchase value, in customers served at a time: a locker seats 3 while stations and the drink bar would
 // take them (else 1); a station 1 (1.5 for the first of its family, which no customer could use before),
 // halved while the lockers cannot fill the stations already there; the second hall's stations count only

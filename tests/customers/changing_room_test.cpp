@@ -1,5 +1,6 @@
 // The walker and the changing room: walk and idle animation, the collider delay, the bar filling inside the
 // room, street clothes to sportswear as boy or girl, and where a dressed customer goes next.
+#include <map>
 #include <set>
 
 #include "customers/ust_degistirme.hpp"
@@ -172,6 +173,45 @@ TEST_F(ChangingRoom, TheBarIsFoundAndResetEvenWhileItsHolderIsHidden) {
     set_bar(*c, 0.7f);
     walker_of(c).GoToDrink();
     EXPECT_EQ(bar(*c), 0.0f);
+}
+
+}  // namespace
+}  // namespace journey_tests
+
+namespace journey_tests {
+namespace {
+
+// Customers walk: no step longer than their speed allows, and never through a wall.
+TEST_F(ChangingRoom, CustomersWalkOnTheFloorAtTheirSpeedAndNeverThroughAWall) {
+    start({{"tutorial", 1}, {"AlinanDolapSayisi", 2}, {"alinanBencPressSayisi", 1}});
+    cmd("goto Turnstile");
+    struct Box {
+        glm::vec2 min, max;
+    };
+    std::vector<Box> walls;
+    for (auto& wall : world->find("Walls")->children()) {
+        const glm::vec3 p = wall->position(), s = wall->lossy_scale();
+        walls.push_back({{p.x - s.x / 2, p.z - s.z / 2}, {p.x + s.x / 2, p.z + s.z / 2}});
+    }
+    std::map<const ActiveBoyController*, glm::vec3> last;
+    const double dt = 1.0 / 60;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        cmd("frames 1");
+        for (auto* w : walkers()) {
+            const rt::Object& o = w->object();
+            if (!o.active_in_hierarchy()) continue;
+            const glm::vec3 p = o.position();
+            const float speed = o.get_component<rt::NavAgent>()->speed;
+            if (auto it = last.find(w); it != last.end()) {
+                ASSERT_LE(flat_distance(p, it->second), speed * dt * 1.1f + 1e-4f) << o.name << " jumped";
+            }
+            last[w] = p;
+            for (const Box& b : walls)
+                ASSERT_FALSE(p.x > b.min.x && p.x < b.max.x && p.z > b.min.y && p.z < b.max.y)
+                    << o.name << " stands in a wall at " << p.x << ", " << p.z;
+        }
+    }
+    EXPECT_GE(walkers().size(), 6u);
 }
 
 }  // namespace

@@ -226,6 +226,23 @@ try {
         `the canvas fills the phone's screen at its pixel ratio (${canvas.cssW}x${canvas.cssH} CSS px, ` +
         `${canvas.w}x${canvas.h} pixels)`);
 
+  // Turned on its side and back: the canvas follows the screen, still a portrait column at the pixel ratio.
+  const canvasSize = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight};
+  });
+  await page.setViewportSize({width: phone.viewport.height, height: phone.viewport.width});
+  await page.waitForTimeout(1000);
+  const turned = await canvasSize();
+  check(turned.cssH === phone.viewport.width && Math.abs(turned.cssW - phone.viewport.width * 9 / 16) < 1 &&
+        Math.abs(turned.w - turned.cssW * phone.deviceScaleFactor) <= phone.deviceScaleFactor,
+        `turned sideways the canvas is a portrait column (${turned.cssW}x${turned.cssH} CSS px, ${turned.w}x${turned.h})`);
+  await screenshot(page, '1-sideways');
+  await page.setViewportSize(phone.viewport);
+  await page.waitForTimeout(1000);
+  const back = await canvasSize();
+  check(back.w === canvas.w && back.h === canvas.h, `turned back it fills the screen again (${back.w}x${back.h})`);
+
   // A returning player: past the first-run tutorial (which grants the starting money anew at every start
   // and rebuilds nothing until it is passed), with money to spend. Kept over a reload, as everything after.
   await command(page, 'store set tutorial 1');
