@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 
 #include "app/autoplay_report.hpp"
@@ -90,6 +91,16 @@ void AutoplaySession::before_frame() {
         ui.set_stick_override(s.x, s.y);
 }
 
+bool report_folder_ready(const Options& options) {
+    if (options.report_dir.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(options.report_dir, ec);
+    if (!ec && std::filesystem::is_directory(options.report_dir)) return true;
+    std::cerr << "gymfloor: --report: cannot make the folder " << options.report_dir
+              << (ec ? ": " + ec.message() : std::string(": a file of that name is there")) << "\n";
+    return false;
+}
+
 void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, double fps,
                   const std::function<void()>& after_frame, WallSplit* split) {
     using clock_type = std::chrono::steady_clock;
@@ -116,6 +127,7 @@ void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, do
 }
 
 int run_autoplay_headless(const Options& options) {
+    if (!report_folder_ready(options)) return 2;
     auto world = start_game_or_report(options);
     if (!world) return 1;
     track_customers(*world);

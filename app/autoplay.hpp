@@ -62,6 +62,10 @@ struct WallSplit {
 void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, double fps,
                   const std::function<void()>& after_frame = {}, WallSplit* split = nullptr);
 
+// Makes the report folder of the options (when one is asked for) before the game starts, so that a bad
+// folder is said at once rather than after the whole game; false after saying why on standard error.
+bool report_folder_ready(const Options& options);
+
 // The headless autoplay: plays options.seconds, prints the summary on standard output and a progress line
 // a game-minute on standard error, writes the report into options.report_dir when given. Returns the exit
 // status.

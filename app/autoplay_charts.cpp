@@ -16,6 +16,7 @@ namespace {
 using namespace chart;
 
 constexpr Color money_blue{38, 110, 200}, income_green{60, 160, 90}, buy_orange{230, 120, 30};
+constexpr Color mean_green{20, 90, 45}, milestone{120, 120, 130};
 constexpr std::array<Color, step_count> step_colors{{{170, 170, 175},
                                                      {240, 180, 40},
                                                      {150, 110, 200},
@@ -57,6 +58,21 @@ void legend(Image& img, const Text& text, double x, double y,
     }
 }
 
+// The end of the tutorial and the full gym, as dashed upright lines across a plot, labelled in the first.
+void milestones(Image& img, const Text& text, const Plot& p, const PlayRecord& r, bool labels) {
+    auto mark = [&](double seconds, const std::string& label) {
+        const double x = p.px(seconds / 60.0);
+        for (double y = p.top; y < p.bottom; y += 10)
+            img.line(x, y, x, std::min(p.bottom, y + 5), milestone, 1.5);
+        // Left of the line in the right half, right of it in the left half, so the label stays inside.
+        const bool right_half = x > (p.left + p.right) / 2;
+        if (labels)
+            text.draw(img, right_half ? x - 4 : x + 4, p.top + 4, label, 14, milestone, right_half ? 1 : 0);
+    };
+    if (r.tutorial_done()) mark(*r.tutorial_done(), "tutorial done " + clock(*r.tutorial_done()));
+    if (r.gym_full()) mark(*r.gym_full(), "gym full " + clock(*r.gym_full()));
+}
+
 std::unique_ptr<Text> load_text(std::string& error) {
     try {
         return std::make_unique<Text>(rt::Font::path_from_environment());
@@ -87,6 +103,7 @@ std::string draw_money_chart(const PlayRecord& r, const std::string& path) {
            {{"balance", money_blue},
             {"purchase: L locker  T treadmill  B bench  K bike  D dumbbell  H hall  R bartender  G greeter",
              buy_orange}});
+    milestones(img, *text, money, r, true);
     for (std::size_t i = 1; i < s.size(); ++i)
         img.line(money.px(s[i - 1].second / 60.0), money.py(s[i - 1].money), money.px(s[i].second / 60.0),
                  money.py(s[i].money), money_blue, 2.0);
@@ -119,6 +136,20 @@ std::string draw_money_chart(const PlayRecord& r, const std::string& path) {
         if (per_minute[m] > 0)
             img.fill_rect(income.px(m + 0.1), income.py(per_minute[m]), income.px(m + 0.9), income.py(0),
                           income_green);
+    // Collections come in lumps: the mean of the last three minutes shows the trend.
+    milestones(img, *text, income, r, false);
+    for (std::size_t m = 1; m < per_minute.size(); ++m) {
+        auto mean = [&](std::size_t at) {
+            const std::size_t from = at >= 2 ? at - 2 : 0;
+            double sum = 0;
+            for (std::size_t k = from; k <= at; ++k) sum += per_minute[k];
+            return sum / static_cast<double>(at - from + 1);
+        };
+        img.line(income.px(m - 0.5), income.py(mean(m - 1)), income.px(m + 0.5), income.py(mean(m)),
+                 mean_green, 2.5);
+    }
+    legend(img, *text, income.right - 430, income.top - 30,
+           {{"income in the minute", income_green}, {"mean of the last 3 minutes", mean_green}});
     return img.write_png(path);
 }
 

@@ -76,6 +76,7 @@ int take_screenshot(const Options& options) {
 }
 
 int play(const Options& options) {
+    if (options.autoplay && !report_folder_ready(options)) return 2;
     auto window = open_window(options, false);
     if (!window) return 1;
     auto world = start_game_or_report(options);

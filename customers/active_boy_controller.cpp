@@ -41,8 +41,8 @@ void play(const rt::Ref<rt::Object>& effect) {
     if (auto* fx = effect->get_component<rt::ParticleEffect>()) fx->play();
 }
 
-// Where a newcomer goes in a line of four places. The rules give a fifth customer no place; it then
-// waited where it stood for good, so with all four taken it shares one, spread by its number in the line.
+// Where a newcomer goes among four places. Given no place, a fifth customer would wait where it stood for
+// good; with all four taken it shares one, spread by its number in the line.
 std::size_t place_for(std::size_t length, std::size_t places) {
     return places == 0 ? 0 : length % places;
 }

@@ -224,3 +224,22 @@ TEST(AutoplayOptions, ReportNeedsAutoplayAndAutoplayTakesNoScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report folder that cannot be made stops the run before it plays, with saved data untouched.
+TEST_F(AutoplayTest, AnUnusableReportFolderIsSaidBeforeThePlay) {
+    const auto file = dir.write("not-a-folder", "x");
+    gymfloor::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seconds = 2700;
+    o.report_dir = file.string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(gymfloor::run_autoplay_headless(o), 2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("--report: cannot make the folder"), std::string::npos) << said;
+    EXPECT_EQ(said.find("autoplay 1:00"), std::string::npos) << "it played first";
+}
+
+}  // namespace

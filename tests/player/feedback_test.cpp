@@ -72,6 +72,28 @@ TEST_F(Feedback, AZoneTooDearForTheBalanceSaysSoAndSellsNothing) {
     EXPECT_EQ(label.get_component<rt::Text3D>()->text, "150");
 }
 
+// Every zone's label names what it sells beside the price; the second hall's zones show a lock until the
+// hall is bought, then their price.
+TEST_F(Feedback, LabelsNameTheItemAndHallZonesShowALockUntilTheHallIsBought) {
+    play({{"tutorial", 1}, {"Money", 5000}});
+    auto words = [](rt::Object* zone) {
+        auto text = [&](const char* child) {
+            rt::Object* o = zone->find(child);
+            return o ? o->get_component<rt::Text3D>()->text : std::string("(none)");
+        };
+        return text("PriceLabel") + " " + text("ItemLabel");
+    };
+    const int locker = GymAletleri::instance->BUYdolaplar.at(0)->get_component<buyController>()->price;
+    EXPECT_EQ(words(GymAletleri::instance->BUYdolaplar.at(0).get()), std::to_string(locker) + " LOCKER");
+    EXPECT_EQ(words(zone("bike", 0)), "LOCKED BIKE");
+    EXPECT_EQ(words(zone("dumbbell", 0)), "LOCKED DUMBBELLS");
+    const int bike = zone("bike", 0)->get_component<buyController>()->price;
+    ASSERT_EQ(cmd("walk BuySalon 30"), "ok");
+    cmd("stick 0 0");
+    cmd("frames 2");
+    EXPECT_EQ(words(zone("bike", 0)), std::to_string(bike) + " BIKE") << "the hall is paid for";
+}
+
 // A drink served (by the bartender here) and a help tap on a stuck trainee's bar each make their sound.
 TEST_F(Feedback, ADrinkServedAndAHelpTapSound) {
     play({{"tutorial", 1}, {"Barmen", 1}, {"Money", 0}});
