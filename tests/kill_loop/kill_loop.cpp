@@ -27,6 +27,7 @@
 #include "app/cli.hpp"
 #include "app/game_setup.hpp"
 #include "frame/contract.hpp"
+#include "player/biriken_para_script.hpp"
 #include "player/buy_controller.hpp"
 #include "player/buy_gym_alet_controller.hpp"
 #include "player/gym_aletleri.hpp"
@@ -110,6 +111,9 @@ void report_prices(rt::World&, int fd) {
         automation.execute("goto " + to, ++line);
         automation.execute("frames " + std::to_string(1 + random() % 30), ++line);
         if (random() % 4 == 0) automation.execute("goto " + std::string(turnstile), ++line);
+        // A leaving customer's payment, as the desk receives it: the desk then has a pile to collect.
+        if (random() % 3 == 0)
+            if (auto* desk = birikenParaScript::instance.get()) desk->paraEkle();
     }
 }
 
@@ -143,6 +147,7 @@ std::string integrity(const fs::path& store) {
 
 struct Books {
     std::map<std::string, std::vector<long long>> prices;  // key -> price of its k-th purchase
+    std::map<std::string, int> kinds;                      // committed writes seen, by what they did
 
     // Money + 100 x waiting payments + the prices of what is recorded; -1e18 when a count has no price.
     long long value(const State& s) const {
@@ -194,6 +199,10 @@ std::string apply(const std::string& text, Run& run, Books& books, bool& ready) 
             State next = run.acked;
             for (auto& [k, v] : run.in_flight) next[k] = v;
             const long long change = books.value(next) - books.value(run.acked);
+            ++books.kinds[change == 100              ? "payment"
+                          : change == 50             ? "drink"
+                          : run.in_flight.size() > 1 ? "purchase or collection"
+                                                     : "other"];
             if (change != 0 && change != 50 && change != 100 && problem.empty()) {
                 problem = "a committed write changed the books by " + std::to_string(change);
             }
@@ -214,6 +223,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     std::mt19937 random(seed);
     int inconsistencies = 0, mid_write = 0, done = 0;
+    std::map<std::string, int> seen;
     fs::path store;
     for (int kill = 0; kill < kills; ++kill) {
         if (kill % kills_per_store == 0) {
@@ -272,6 +282,7 @@ int main(int argc, char** argv) {
         ::close(fds[0]);
         ++done;
         mid_write += run.pending;
+        for (auto& [kind, n] : books.kinds) seen[kind] += n;
 
         // What the file holds now: every committed write, and the write in flight whole or not at all.
         const std::string check = integrity(store);
@@ -303,5 +314,8 @@ int main(int argc, char** argv) {
     fs::remove_all(folder);
     std::printf("kill loop: %d kills, %d during a write, %d inconsistencies\n", done, mid_write,
                 inconsistencies);
+    std::printf("kill loop: committed writes seen:");
+    for (auto& [kind, n] : seen) std::printf(" %s %d;", kind.c_str(), n);
+    std::printf("\n");
     return inconsistencies == 0 ? 0 : 1;
 }
