@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets so that the README's two commands work on a fresh machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test asan-test bench soak fuzz-build fuzz check-content format clean web web-test serve-web
+.PHONY: deps play test asan-test bench soak fuzz-build fuzz kill-loop check-content format clean web web-test serve-web
 
 deps:
 	./scripts/install-deps
@@ -58,6 +58,15 @@ soak: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target gymfloor-soak
 	./build/release/app/gymfloor-soak $(SOAK_SECONDS) $(SOAK_SEEDS)
+
+# KILLS random SIGKILLs of a game that buys, collects and serves drinks, each followed by a check that the
+# store holds every committed write, the one in flight whole or not at all, and books that add up (make
+# test runs a short version).
+KILLS ?= 1000
+kill-loop: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS) --target gymfloor-kill-loop
+	./build/bench/tests/gymfloor-kill-loop $(KILLS)
 
 # libFuzzer runs of the automation parser and the content loader and check, FUZZ_SECONDS each (one job
 # each, side by side), with clang from scripts/install-deps --fuzz. `make test` replays the kept corpus

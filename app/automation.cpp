@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/screenshot_files.hpp"
 #include "app/state_dump.hpp"
 #include "app/steering.hpp"
 #include "frame/contract.hpp"
@@ -161,10 +162,18 @@ std::string Automation::execute(const std::string& raw, int line_number) {
             return dump_state(world_);
         }
         if (cmd == "screenshot") {
-            need(1, 1, "screenshot FILE");
+            need(1, 2, "screenshot NAME [replace]");
+            if (args.size() == 3 && args[2] != "replace") throw Failure{"usage: screenshot NAME [replace]"};
+            std::string problem;
+            const auto file = script_screenshot_file(args[1],
+                                                     options_.screenshot_dir.empty()
+                                                         ? default_screenshot_folder()
+                                                         : std::filesystem::path(options_.screenshot_dir),
+                                                     args.size() == 3, problem);
+            if (file.empty()) throw Failure{problem};
             if (!screenshot) throw Failure{"screenshot: no renderer runs in a headless run"};
             std::string error;
-            if (!screenshot(args[1], error)) throw Failure{"screenshot: " + error};
+            if (!screenshot(file.string(), error)) throw Failure{"screenshot: " + error};
             return "ok";
         }
         if (cmd == "quit") {

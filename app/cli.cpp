@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/game_setup.hpp"
+#include "app/screenshot_files.hpp"
 
 namespace gymfloor {
 
@@ -35,6 +36,9 @@ std::string usage() {
            "  --strict              stop a script at its first error with status 1\n"
            "  --screenshot FILE     press start, render --seconds of play, write one PNG and exit\n"
            "                        (--seconds 0: the title screen); needs a display, not --headless\n"
+           "  --overwrite           let --screenshot replace an existing file\n"
+           "  --screenshot-dir DIR  where a script's 'screenshot NAME' pictures go (default: the\n"
+           "                        screenshots folder beside the store in the user's data folder)\n"
            "  --window WxH          window size (default 540x960)\n"
            "  --check-content       load every scene and prefab, check the scene contract, report errors\n"
            "  --help, --version\n";
@@ -47,6 +51,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= args.size()) {
                 error = a + " needs " + what;
+                return nullptr;
+            }
+            // An empty value would quietly mean the default (the real store, the installed content).
+            if (args[i + 1].empty()) {
+                error = a + " needs " + what + ", found an empty one";
                 return nullptr;
             }
             return &args[++i];
@@ -66,8 +75,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         else if (a == "--seconds") {
             auto v = value("a number of seconds");
             if (!v) return std::nullopt;
-            if (!parse_number(*v, o.seconds) || o.seconds < 0) {
-                error = "--seconds: expected a non-negative number, found '" + *v + "'";
+            // nan and inf parse as numbers; a run must end, and a day of game time is the most one asks.
+            if (!parse_number(*v, o.seconds) || !(o.seconds >= 0 && o.seconds <= kMaxRunSeconds)) {
+                error = "--seconds: expected a number of seconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxRunSeconds)) + ", found '" + *v + "'";
                 return std::nullopt;
             }
             o.seconds_given = true;
@@ -105,6 +116,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             auto v = value("a file path");
             if (!v) return std::nullopt;
             o.screenshot = *v;
+        } else if (a == "--screenshot-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.screenshot_dir = *v;
+        } else if (a == "--overwrite") {
+            o.overwrite = true;
         } else if (a == "--window") {
             auto v = value("a size WxH");
             if (!v) return std::nullopt;
@@ -121,6 +138,25 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.screenshot.empty()) {
+        error = command_line_screenshot_problem(o.screenshot, o.overwrite);
+        if (!error.empty()) return std::nullopt;
+    }
+    if (o.overwrite && o.screenshot.empty()) {
+        error = "--overwrite lets --screenshot replace its file; it needs --screenshot";
+        return std::nullopt;
+    }
+    if (o.check_content && (!o.script.empty() || !o.screenshot.empty() || o.autoplay)) {
+        error = "--check-content only checks the content; it runs no game for " +
+                std::string(!o.script.empty()       ? "--script"
+                            : !o.screenshot.empty() ? "--screenshot"
+                                                    : "--autoplay");
+        return std::nullopt;
+    }
+    if (o.strict && o.script.empty()) {
+        error = "--strict stops a script at its first error; it needs --script";
+        return std::nullopt;
     }
     if (!o.report_dir.empty() && !o.autoplay) {
         error = "--report needs --autoplay";

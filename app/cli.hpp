@@ -7,6 +7,9 @@
 
 namespace gymfloor {
 
+// The longest run --seconds asks for: a day of game time.
+inline constexpr double kMaxRunSeconds = 86400;
+
 struct Options {
     bool headless = false;
     bool check_content = false;
@@ -20,9 +23,12 @@ struct Options {
     std::string content_dir;  // empty: the default content folder
     std::string script;       // empty: no script; "-": standard input
     bool strict = false;
-    std::string screenshot;  // write one image after `seconds` and exit
-    bool autoplay = false;   // the game plays itself
-    std::string report_dir;  // where the autoplay writes its report; empty: the summary only
+    std::string screenshot;
+    bool overwrite = false;      // --screenshot may replace an existing file
+    std::string screenshot_dir;  // where a script's pictures go; empty: the default screenshot folder  //
+                                 // write one image after `seconds` and exit
+    bool autoplay = false;       // the game plays itself
+    std::string report_dir;      // where the autoplay writes its report; empty: the summary only
     int window_w = 540, window_h = 960;
 };
 

@@ -1,5 +1,6 @@
 #include "app/headless_runner.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -19,6 +20,20 @@ int run_headless(const Options& options) {
         if (options.autoplay && !options.seconds_given) autoplay.seconds = 2700;
         return run_autoplay_headless(autoplay);
     }
+    // The script is opened before the game starts, so a bad path touches no store.
+    std::ifstream in;
+    if (options.script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.script, ec)) {
+            std::cerr << "gymfloor: --script: '" << options.script << "' is a folder, not a script file\n";
+            return 2;
+        }
+        in.open(options.script);
+        if (!in) {
+            std::cerr << "gymfloor: --script: cannot read '" << options.script << "'\n";
+            return 2;
+        }
+    }
     auto world = start_game_or_report(options);
     if (!world) return 1;
     track_customers(*world);
@@ -29,11 +44,6 @@ int run_headless(const Options& options) {
         return error.empty();
     };
     if (options.script == "-") return automation.run_script(std::cin, std::cout, options.strict);
-    std::ifstream in(options.script);
-    if (!in) {
-        std::cerr << "gymfloor: --script: cannot read '" << options.script << "'\n";
-        return 2;
-    }
     return automation.run_script(in, std::cout, options.strict);
 }
 

@@ -10,8 +10,8 @@
 #include <box2d/box2d.h>
 
 #include "runtime/core/world.hpp"
-#include "runtime/physics/collider.hpp"
 #include "runtime/physics/box2d_shapes.hpp"
+#include "runtime/physics/collider.hpp"
 #include "runtime/physics/physics_world.hpp"
 
 namespace {

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -119,5 +122,109 @@ void BM_FirstWindowFrame(benchmark::State& state) {
     state.counters["goal_ms_at_most"] = 250;
 }
 BENCHMARK(BM_FirstWindowFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+// Peak memory of a windowed run (3 s of the full gym drawn at 540 x 960) against the same run headless,
+// each in a fresh child: the headless peak is ours (heap, content, caches, code); the rest of the windowed
+// peak belongs to the GL driver (its code, its shader compiler, its copies of buffers and textures, the
+// rasteriser's threads). Resident pages of the driver's own libraries are counted separately.
+struct Peak {
+    double peak_mb = 0;         // VmHWM
+    double driver_code_mb = 0;  // resident pages mapped from the driver's libraries
+};
+
+double status_kb(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) kb = std::atof(line + n);
+    std::fclose(f);
+    return kb;
+}
+
+double driver_library_kb() {
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return 0;
+    char line[512];
+    bool driver = false;
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        // A mapping's first line: "start-end perms offset dev inode [path]".
+        const std::string text(line);
+        const auto space = text.find(' ');
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && text.find('-') < space) {
+            const auto slash = text.find('/');
+            const std::string path = slash == std::string::npos ? "" : text.substr(slash);
+            driver = path.find("dri") != std::string::npos || path.find("LLVM") != std::string::npos ||
+                     path.find("libGL") != std::string::npos || path.find("gallium") != std::string::npos ||
+                     path.find("libglapi") != std::string::npos;
+        }
+        if (driver && std::strncmp(line, "Rss:", 4) == 0) kb += std::atof(line + 4);
+    }
+    std::fclose(f);
+    return kb;
+}
+
+Peak run_once(const std::string& store, bool windowed) {
+    std::unique_ptr<rt::Window> window;
+    if (windowed) {
+        rt::WindowOptions w;
+        w.vsync = false;
+        window = std::make_unique<rt::Window>(w);
+    }
+    gymfloor::Options options;
+    options.store_path = store;
+    options.headless = !windowed;
+    std::string error;
+    auto world = gymfloor::start_game(options, error);
+    if (!world) std::_Exit(3);
+    if (window) {
+        world->service<rt::UiService>().set_screen_size(glm::vec2(window->size()));
+        world->service<rt::RenderService>().attach(*window);
+    }
+    for (int i = 0; i < 180; ++i) {
+        world->step_frame(1.0 / 60);
+        if (window) window->swap();
+    }
+    return {status_kb("VmHWM:") / 1024.0, driver_library_kb() / 1024.0};
+}
+
+Peak in_child(const std::string& store, bool windowed) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const Peak p = run_once(store, windowed);
+        const bool sent = write(fds[1], &p, sizeof p) == static_cast<ssize_t>(sizeof p);
+        std::_Exit(sent ? 0 : 4);
+    }
+    close(fds[1]);
+    Peak p{};
+    if (read(fds[0], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) p = {};
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return p;
+}
+
+void BM_WindowedPeakMemory(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
+    const std::string store = full_gym_store();
+    Peak windowed, headless;
+    for (auto _ : state) {
+        windowed = in_child(store, true);
+        headless = in_child(store, false);
+    }
+    if (windowed.peak_mb <= 0 || headless.peak_mb <= 0) return state.SkipWithError("a child run failed");
+    state.counters["windowed_peak_mb"] = windowed.peak_mb;
+    state.counters["ours_mb"] = headless.peak_mb;
+    state.counters["driver_mb"] = windowed.peak_mb - headless.peak_mb;
+    state.counters["driver_library_pages_mb"] = windowed.driver_code_mb;
+    state.counters["goal_ours_mb_at_most"] = 40;
+}
+BENCHMARK(BM_WindowedPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "runtime/core/input.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -42,9 +44,14 @@ void AnalyticsClient::initialise() {
     if (initialise_count_++ > 0) return;
     const auto file = log_file();
     if (file.empty()) return;  // a store in memory: tests and tools leave no trace
-    std::ofstream out(file, std::ios::app);
-    if (out) out << start_line(utc_now()) << '\n';
-    if (!out) world_.log().warning("analytics: cannot append to " + file.string());
+    // Private like the store beside it, and never through a link put in its place.
+    const std::string line = start_line(utc_now()) + '\n';
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    const bool written =
+        fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    if (fd >= 0) ::close(fd);
+    if (!written) world_.log().warning("analytics: cannot append to " + file.string());
 }
 
 }  // namespace QelTemplate

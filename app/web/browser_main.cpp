@@ -47,14 +47,14 @@ void persist_saves() {
     });
 }
 
+EM_JS(void, show_on_page, (const char* text), {
+    if (Module.gfMessage) Module.gfMessage(UTF8ToString(text));
+});
+
 // A line for the player, shown over the game until tapped (the desktop prints it on standard error).
 void tell_player(const std::string& text) {
     std::cerr << "gymfloor: " << text << "\n";
-    EM_ASM(
-        {
-            if (Module.gfMessage) Module.gfMessage(UTF8ToString($0));
-        },
-        text.c_str());
+    show_on_page(text.c_str());
 }
 
 void frame() {

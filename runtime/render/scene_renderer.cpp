@@ -1,6 +1,11 @@
 #include "runtime/render/scene_renderer.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -157,8 +162,30 @@ std::string write_png(const std::string& path, int width, int height,
                       const std::vector<unsigned char>& rgba) {
     if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return "internal: pixel buffer does not match the image size";
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
-        return "cannot write " + path;
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
+        return "cannot encode the image for " + path;
+    // Written beside the target under a fresh name, then renamed over it: a symbolic link at the path is
+    // replaced, never followed, and a reader never sees half a picture.
+    const std::string temporary = path + ".partial-" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+    std::size_t written = 0;
+    while (written < png.size()) {
+        const ssize_t n = ::write(fd, png.data() + written, png.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (written != png.size() || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return "cannot write " + path + ": " + reason;
+    }
     return "";
 }
 

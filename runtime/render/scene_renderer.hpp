@@ -67,7 +67,8 @@ class SceneRenderer {
     bool software_ = false;  // the driver rasterises on the CPU
 };
 
-// Writes RGBA pixels (top row first) as a PNG. Returns "" or why it failed.
+// Writes RGBA pixels (top row first) as a PNG. Returns "" or why it failed. An existing file is replaced
+// whole; a symbolic link at `path` is replaced itself, its target is never written.
 std::string write_png(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
 
 }  // namespace rt

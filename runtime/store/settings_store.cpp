@@ -249,6 +249,7 @@ void SettingsStore::fail_write(int rc, const char* doing) const {
 
 void SettingsStore::write_batch(const StoreEntry* first, const StoreEntry* last) {
     if (first == last) return;
+    if (on_write) on_write(std::vector<StoreEntry>(first, last), false);
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail_write(rc, "save to");
     for (const StoreEntry* e = first; e != last; ++e) {
@@ -260,6 +261,7 @@ void SettingsStore::write_batch(const StoreEntry* first, const StoreEntry* last)
     }
     rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail_write(rc, "save to");
+    if (on_write) on_write(std::vector<StoreEntry>(first, last), true);
     if (after_write) after_write();
     // Only what the file holds is read back.
     for (const StoreEntry* e = first; e != last; ++e) {

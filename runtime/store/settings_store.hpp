@@ -85,6 +85,10 @@ class SettingsStore : public Service {
     std::vector<std::pair<std::string, int>> keys() const;
     // Writes are durable when set_int returns; this also folds the write-ahead log into the main file.
     void flush();
+
+    // Told of every write twice: with committed false just before its transaction starts, and with
+    // committed true once it is durable. For tools that check what a kill leaves behind; the game sets none.
+    std::function<void(const std::vector<StoreEntry>& entries, bool committed)> on_write;
     // Called after every committed write and flush: where the file lives in memory (a browser), the
     // platform copies it to persistent storage here.
     std::function<void()> after_write;

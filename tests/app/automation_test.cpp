@@ -79,7 +79,7 @@ TEST_F(AutomationTest, EveryCommandAnswersOneLine) {
         {"store get Probe", "41"},
         {"store get Nothing", "missing"},
         {"state", "{"},
-        {"screenshot", "error: line 14: usage: screenshot FILE"},
+        {"screenshot", "error: line 14: usage: screenshot NAME [replace]"},
         {"restart", "ok"},
         {"press StartButton", "ok"},  // the joystick lives on the game panel
         {"walk Kasa 20", "ok"},

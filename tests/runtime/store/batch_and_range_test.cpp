@@ -3,12 +3,14 @@
 // the file and what the game reads as they were.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <string>
 
 #include <sqlite3.h>
 
 #include "runtime/store/settings_store.hpp"
+#include "runtime/store/store_errors.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -119,6 +121,29 @@ TEST(SettingsStoreRange, AValueBeyondIntReadsAsTheNearestIntIsReportedOnceAndKep
     store.set_int("Money", 10);
     EXPECT_EQ(store.get_int("Money"), 10);
     EXPECT_EQ(world.log().entries().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// What a failed write says: the cause in plain words, never SQLite's complaint about its own rollback.
+TEST(SettingsStoreMessages, AFailedWriteNamesItsCause) {
+    struct Case {
+        int rc;
+        int system_errno;
+        const char* says;
+    } cases[] = {
+        {SQLITE_FULL, 0, "the disk is full"},
+        {SQLITE_IOERR_WRITE, ENOSPC, "the disk is full"},
+        {SQLITE_IOERR_WRITE, EIO, "a read or write of the file failed"},
+        {SQLITE_BUSY, 0, "another program is using the store file (it is locked)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(
+            rt::store_errors::cause(c.rc, "sqlite's words", c.system_errno, "/tmp/x/store.db").find(c.says),
+            std::string::npos)
+            << c.rc;
 }
 
 }  // namespace
