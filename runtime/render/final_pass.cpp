@@ -23,19 +23,23 @@ uniform bool u_smooth;
 out vec4 frag;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 c = texture(u_scene, v_uv).rgb;
+    vec4 centre = texture(u_scene, v_uv);
+    vec3 c = centre.rgb;
     if (u_smooth) {
         // Where the brightness steps across a pixel, blend it with its neighbours across the step: a
-        // cheap stand-in for multisampling on drivers that pay for every sample.
-        vec3 n = texture(u_scene, v_uv + vec2(0.0, u_texel.y)).rgb;
-        vec3 s = texture(u_scene, v_uv - vec2(0.0, u_texel.y)).rgb;
-        vec3 e = texture(u_scene, v_uv + vec2(u_texel.x, 0.0)).rgb;
-        vec3 w = texture(u_scene, v_uv - vec2(u_texel.x, 0.0)).rgb;
+        // cheap stand-in for multisampling on drivers that pay for every sample. Pixels of world labels
+        // and bars (alpha below 1) keep their own, finer edges.
+        vec4 n4 = texture(u_scene, v_uv + vec2(0.0, u_texel.y));
+        vec4 s4 = texture(u_scene, v_uv - vec2(0.0, u_texel.y));
+        vec4 e4 = texture(u_scene, v_uv + vec2(u_texel.x, 0.0));
+        vec4 w4 = texture(u_scene, v_uv - vec2(u_texel.x, 0.0));
+        vec3 n = n4.rgb, s = s4.rgb, e = e4.rgb, w = w4.rgb;
+        float marked = min(centre.a, min(min(n4.a, s4.a), min(e4.a, w4.a)));
         float lc = luma(c), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
         float lo = min(lc, min(min(ln, ls), min(le, lw)));
         float hi = max(lc, max(max(ln, ls), max(le, lw)));
         float range = hi - lo;
-        if (range > max(0.04, hi * 0.15)) {
+        if (marked > 0.99 && range > max(0.04, hi * 0.15)) {
             float across_rows = abs(ln + ls - 2.0 * lc);
             float across_columns = abs(le + lw - 2.0 * lc);
             vec3 across = across_rows >= across_columns ? 0.5 * (n + s) : 0.5 * (e + w);

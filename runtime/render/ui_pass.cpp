@@ -88,7 +88,10 @@ void UiPass::flush(const FrameContext& frame, const glm::mat4& matrix, bool dept
     glBindTexture(GL_TEXTURE_2D, font_->texture());
     glUniform1i(u_font_, 0);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // World labels and bars also mark their pixels in the scene's alpha, so the final pass leaves their
+    // fine edges alone when it smooths the scene's.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO,
+                        depth_test ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
     if (depth_test)
         glEnable(GL_DEPTH_TEST);
     else
