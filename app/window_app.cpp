@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -135,7 +139,15 @@ int play(const Options& options) {
 
 }  // namespace
 
+void keep_frame_memory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);   // blocks up to 8 MB come from the heap and are reused
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);  // the heap's top is returned only past 64 MB free
+#endif
+}
+
 int run_window(const Options& options) {
+    keep_frame_memory();
     return options.screenshot.empty() ? play(options) : take_screenshot(options);
 }
 

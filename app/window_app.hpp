@@ -10,4 +10,9 @@ namespace gymfloor {
 // PNG and exits. Without a display, says so in one line and returns 1.
 int run_window(const Options& options);
 
+// Keeps freed memory in the process between frames: a drawn frame allocates and frees large blocks (its
+// own instance lists and the GL driver's buffers), and giving them back to the system every frame costs
+// page faults on the next. Called once before the first frame; glibc only, a no-op elsewhere.
+void keep_frame_memory();
+
 }  // namespace gymfloor

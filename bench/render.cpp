@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/game_setup.hpp"
+#include "app/window_app.hpp"
 #include "runtime/platform/window.hpp"
 #include "runtime/render/gl.hpp"
 #include "runtime/render/render_service.hpp"
@@ -26,6 +27,7 @@ struct Session {
 
 Session& session() {
     static Session s = [] {
+        gymfloor::keep_frame_memory();  // as the window app does
         Session out;
         try {
             rt::WindowOptions w;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/game_setup.hpp"
+#include "app/window_app.hpp"
 #include "frame/contract.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/content/build_cache.hpp"
@@ -170,6 +171,7 @@ double driver_library_kb() {
 Peak run_once(const std::string& store, bool windowed) {
     std::unique_ptr<rt::Window> window;
     if (windowed) {
+        gymfloor::keep_frame_memory();  // as the window app does
         rt::WindowOptions w;
         w.vsync = false;
         window = std::make_unique<rt::Window>(w);

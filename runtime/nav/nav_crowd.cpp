@@ -20,7 +20,9 @@ dtCrowdAgentParams crowd_params(const NavAgentParams& p, const NavSettings& s) {
     out.height = s.agent_height;
     out.maxAcceleration = p.acceleration;
     out.maxSpeed = p.speed;
-    out.collisionQueryRange = p.radius * 8.0f;
+    // Others are seen from about two body widths away: enough to steer around them at walking pace, and a
+    // packed queue does not make every agent look at (and sample against) half the hall.
+    out.collisionQueryRange = p.radius * 4.0f;
     out.pathOptimizationRange = p.radius * 30.0f;
     out.separationWeight = 2.0f;
     out.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
@@ -40,12 +42,13 @@ NavCrowd::NavCrowd(const NavSurface& surface, int capacity, float max_agent_radi
         throw std::bad_alloc();
     }
     crowd_->getEditableFilter(0)->setIncludeFlags(NavSurface::walkable_flag);
-    // Adaptive sampling of medium quality: good avoidance in doorways at a cost that stays flat per agent.
+    // Cheap adaptive sampling (one ring of five directions, no refinement): separation and the crowd's own
+    // collision pass keep customers apart, and the cost per agent stays nearly flat as the gym fills up.
     dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;
-    avoidance.adaptiveDivs = 7;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 3;
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 1;
+    avoidance.adaptiveDepth = 1;
     crowd_->setObstacleAvoidanceParams(0, &avoidance);
 }
 
