@@ -69,24 +69,18 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
     }
     // The autoplayer plays a fresh game in memory unless told which store to play, so that a demo never
     // spends a player's savings.
-    if (options.autoplay && options.store_path.empty()) {
+    const bool in_memory = options.autoplay && options.store_path.empty();
+    if (!in_memory) {
         try {
-            world->load_scene(0);
+            const auto path = options.store_path.empty() ? rt::default_store_path()
+                                                         : std::filesystem::path(options.store_path);
+            // A file moved aside is reported once, through the log.
+            world->service<rt::SettingsStore>().open(path);
         } catch (const std::exception& e) {
-            error = e.what();
+            // The store's own message names it and the file; the way out is another file.
+            error = std::string(e.what()) + "; choose another file with --store PATH";
             return nullptr;
         }
-        return world;
-    }
-    try {
-        const auto path =
-            options.store_path.empty() ? rt::default_store_path() : std::filesystem::path(options.store_path);
-        // A file moved aside is reported once, through the log.
-        world->service<rt::SettingsStore>().open(path);
-    } catch (const std::exception& e) {
-        // The store's own message names it and the file; the way out is another file.
-        error = std::string(e.what()) + "; choose another file with --store PATH";
-        return nullptr;
     }
     try {
         world->load_scene(0);

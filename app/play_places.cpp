@@ -1,8 +1,8 @@
 #include "app/play_places.hpp"
 
 #include <algorithm>
-#include <cmath>
 
+#include "app/state_dump.hpp"
 #include "customers/tutorial_zone.hpp"
 #include "frame/contract.hpp"
 #include "player/buy_controller.hpp"
@@ -19,8 +19,7 @@ namespace contract = QelTemplate::contract;
 namespace {
 
 json num(double v) {
-    const double r = std::round(v * 1000.0) / 1000.0;
-    return r == 0 ? json(0.0) : json(r);
+    return state_number(v);
 }
 
 // The floor rectangle of a volume; its position alone when it has no enabled collider.

@@ -49,10 +49,8 @@ namespace contract = QelTemplate::contract;
 
 namespace {
 
-// Three decimals keep the line short and free of float noise; the run is deterministic either way.
 json num(double v) {
-    const double r = std::round(v * 1000.0) / 1000.0;
-    return r == 0 ? json(0.0) : json(r);
+    return state_number(v);
 }
 
 json vec(glm::vec3 v) {
@@ -393,6 +391,12 @@ std::string dump_state(rt::World& world) {
     // Names and store keys may hold bytes that are not UTF-8 (a key set by a script, a name in content):
     // they print replaced, and the state line still prints.
     return state_json(world).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The run is deterministic either way; -0 prints as 0.
+json state_number(double v) {
+    const double r = std::round(v * 1000.0) / 1000.0;
+    return r == 0 ? json(0.0) : json(r);
 }
 
 }  // namespace gymfloor

@@ -18,6 +18,8 @@ void track_customers(rt::World& world);
 // them itself), no camera, doors, settings or other panels than the main one, only the stations shown, and no
 // events (so that the "since the previous state line" lists of a script are not drained).
 enum class StateDetail { Full, Play };
+// A number as the state line prints it: three decimals keep the line short and free of float noise.
+nlohmann::json state_number(double v);
 nlohmann::json state_json(rt::World& world, StateDetail detail = StateDetail::Full);
 std::string dump_state(rt::World& world);
 

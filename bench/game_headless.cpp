@@ -12,6 +12,7 @@
 #include "app/automation.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "bench/full_gym_store.hpp"
 #include "frame/contract.hpp"
 #include "runtime/content/build_cache.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -19,25 +20,7 @@
 
 namespace {
 
-namespace keys = QelTemplate::contract::keys;
-
 constexpr double kGameSeconds = 120.0;
-
-// A store where the tutorial is passed and everything the gym sells is bought.
-std::string full_gym_store(const char* name) {
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove(path);
-    rt::SettingsStore store;
-    store.open(path);
-    store.set_int("tutorial-sample", 1);
-    store.set_int(std::string(keys::tutorial), 1);
-    for (const auto& family : kStationFamilies) store.set_int(std::string(family.count_key), family.size);
-    store.set_int(std::string(keys::AlinanDolapSayisi), 99);
-    store.set_int(std::string(keys::Barmen), 1);
-    store.set_int(std::string(keys::Salon), 1);
-    store.set_int(std::string(keys::Buyurcu), 1);
-    return path.string();
-}
 
 std::unique_ptr<rt::World> start_full_gym(const std::string& store) {
     gymfloor::Options options;
@@ -54,7 +37,7 @@ std::unique_ptr<rt::World> start_full_gym(const std::string& store) {
 }
 
 void real_time_factor(benchmark::State& state, double fps, double goal) {
-    const std::string store = full_gym_store("gymfloor-bench-headless.db");
+    const std::string store = bench_support::full_gym_store("gymfloor-bench-headless.db");
     double game = 0, wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,7 +70,7 @@ BENCHMARK(BM_FullGymHeadless60fps)->Unit(benchmark::kMillisecond)->Iterations(5)
 // balancing run waits for. As at a fresh start: the cache in memory is empty and the cache folder holds what
 // an earlier start left (the first run, with an empty folder, is reported on its own).
 void BM_HeadlessSceneReady(benchmark::State& state) {
-    const std::string store = full_gym_store("gymfloor-bench-ready.db");
+    const std::string store = bench_support::full_gym_store("gymfloor-bench-ready.db");
     const auto cache = std::filesystem::temp_directory_path() / "gymfloor-bench-ready-cache";
     std::filesystem::remove_all(cache);
     rt::build_cache::set_folder(cache);

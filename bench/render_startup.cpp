@@ -18,6 +18,7 @@
 
 #include "app/game_setup.hpp"
 #include "app/window_app.hpp"
+#include "bench/full_gym_store.hpp"
 #include "frame/contract.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/content/build_cache.hpp"
@@ -30,23 +31,7 @@
 
 namespace {
 
-namespace keys = QelTemplate::contract::keys;
 using Clock = std::chrono::steady_clock;
-
-std::string full_gym_store() {
-    const auto path = std::filesystem::temp_directory_path() / "gymfloor-bench-startup.db";
-    std::filesystem::remove(path);
-    rt::SettingsStore store;
-    store.open(path);
-    store.set_int("tutorial-sample", 1);
-    store.set_int(std::string(keys::tutorial), 1);
-    for (const auto& family : kStationFamilies) store.set_int(std::string(family.count_key), family.size);
-    store.set_int(std::string(keys::AlinanDolapSayisi), 99);
-    store.set_int(std::string(keys::Barmen), 1);
-    store.set_int(std::string(keys::Salon), 1);
-    store.set_int(std::string(keys::Buyurcu), 1);
-    return path.string();
-}
 
 // Phases of one start, in milliseconds: window and context, scene, audio device, first frame, total.
 using Phases = std::array<double, 5>;
@@ -81,7 +66,7 @@ Phases start_once(const std::string& store) {
 
 void BM_FirstWindowFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
-    const std::string store = full_gym_store();
+    const std::string store = bench_support::full_gym_store("gymfloor-bench-startup.db");
     // As the app: the cache folder holds what an earlier start left; the first start fills it.
     const auto cache = std::filesystem::temp_directory_path() / "gymfloor-bench-startup-cache";
     std::filesystem::remove_all(cache);
@@ -214,7 +199,7 @@ Peak in_child(const std::string& store, bool windowed) {
 
 void BM_WindowedPeakMemory(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
-    const std::string store = full_gym_store();
+    const std::string store = bench_support::full_gym_store("gymfloor-bench-startup.db");
     Peak windowed, headless;
     for (auto _ : state) {
         windowed = in_child(store, true);
