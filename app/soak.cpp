@@ -11,25 +11,23 @@
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/store/settings_store.hpp"
+#include "stations/station_families.hpp"
 
 namespace gymfloor {
 
 std::vector<SoakSetup> soak_setups() {
-    const std::vector<std::pair<std::string, int>> full{{"tutorial", 1},
-                                                        {"tutorial-sample", 1},
-                                                        {"AlinanDolapSayisi", 8},
-                                                        {"alinanKosuBandiSayisi", 8},
-                                                        {"alinanBisikletSayisi", 8},
-                                                        {"alinanBencPressSayisi", 6},
-                                                        {"alinanDumbellSayisi", 6},
-                                                        {"Salon", 1},
-                                                        {"Buyurcu", 1},
-                                                        {"Money", 0}};
-    auto with_bartender = full;
-    with_bartender.emplace_back("Barmen", 1);
+    const std::vector<std::pair<std::string, int>> staffed{{"tutorial", 1},          {"tutorial-sample", 1},
+                                                           {"AlinanDolapSayisi", 8}, {"Salon", 1},
+                                                           {"Buyurcu", 1},           {"Money", 0}};
+    auto full = staffed;
+    for (const StationFamily& family : kStationFamilies) full.emplace_back(family.count_key, family.size);
+    full.emplace_back("Barmen", 1);
+    // Half the stations for 24 customers: the drink bar is busy and the player serves it by hand.
+    auto half = staffed;
+    for (const StationFamily& family : kStationFamilies) half.emplace_back(family.count_key, family.size / 2);
     return {
-        {"full gym", with_bartender, true},
-        {"full gym, no bartender", full, false},
+        {"full gym", full, true},
+        {"half the stations, no bartender", half, false},
         {"growing gym",
          {{"tutorial", 1},
           {"tutorial-sample", 1},

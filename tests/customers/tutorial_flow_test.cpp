@@ -1,6 +1,7 @@
 // The first-run tutorial's zones and hints, walked with the stick as a new player does, its end, and what
 // is left of it in later runs.
 #include "customers/tutorial_manager.hpp"
+#include "frame/edge_pointer.hpp"
 #include "tests/player/gym_fixture.hpp"
 
 namespace customer_tests {
@@ -34,7 +35,7 @@ TEST_F(Tutorial, EachZoneCountsOnceAndShowsTheNextHint) {
         EXPECT_EQ(level(), s.level);
         EXPECT_TRUE(shown_named(s.hint_shown));
         EXPECT_FALSE(shown_named(s.zone));  // counted once
-        cmd("run 2");  // stands on: nothing more counts
+        cmd("run 2");                       // stands on: nothing more counts
         EXPECT_EQ(level(), s.level);
     }
     // The hints that stood on the first two zones went when the player walked into them.
@@ -120,13 +121,23 @@ TEST_F(Tutorial, TheLastZoneEndsTheTutorialEvenPastSix) {
 TEST_F(Tutorial, ALaterRunShowsNoneOfItAndNothingOfItReacts) {
     play({{"tutorial", 1}, {"Money", 1000}});
     EXPECT_EQ(state()["tutorial"], (nlohmann::json{{"present", false}, {"level", 0}}));
-    for (const char* name : {"TutorialManager", "TutorialCanvas", "TutorialZone1", "HintLocker"})
+    EXPECT_EQ(state()["panels"]["tutorial"]["active"], false);
+    for (const char* name :
+         {"TutorialManager", "TutorialCanvas", "Banner", "TutorialZone1", "HintLocker", "HelpCustomerHint"})
         EXPECT_FALSE(exists(name)) << name;
     // Where the first zone stood there is only the locker zone.
     cmd("walk BuyDolap");
     cmd("frames 5");
     EXPECT_EQ(state()["tutorial"]["level"], 0);
     EXPECT_EQ(money(), 850);
+    // Walked away from where the first arrow stood, no pointer on the screen's edge leads back to it.
+    cmd("stick 1 0");
+    cmd("run 2.5");
+    cmd("stick 0 0");
+    cmd("frames 2");
+    if (rt::Object* pointer = world->find("EdgeArrow")) {
+        EXPECT_FALSE(pointer->get_component<QelTemplate::EdgePointer>()->pointing());
+    }
 }
 
 }  // namespace
