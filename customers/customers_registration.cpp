@@ -109,7 +109,8 @@ void register_customers_types(rt::Registry& reg) {
         .field("teksefer", &TutorialManager::teksefer)
         .field("teksefer2", &TutorialManager::teksefer2)
         .field("tutorialLevel", &TutorialManager::tutorialLevel)
-        .field("firstRunOnly", &TutorialManager::firstRunOnly);
+        .field("firstRunOnly", &TutorialManager::firstRunOnly)
+        .field("helpHints", &TutorialManager::helpHints);
     reg.add<tutorial1>("tutorial1")
         .field("tutorial2", &tutorial1::tutorial2)
         .field("tutorial3", &tutorial1::tutorial3)

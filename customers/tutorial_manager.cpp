@@ -24,6 +24,7 @@ struct LeftoverTutorialLevel : rt::Service {
 };
 
 constexpr int create_customer_level = 3;
+constexpr int helped_level = 4;
 constexpr int open_gym_level = 5;
 
 const StationFamily& bench_family() {
@@ -93,6 +94,9 @@ void TutorialManager::cover_tutorial_needs() {
 // once, rather than only on the exact value.
 void TutorialManager::update() {
     cover_tutorial_needs();
+    if (tutorialLevel >= helped_level)
+        for (auto& hint : helpHints)
+            if (hint && hint->active_self()) hint->set_active(false);
     if (tutorialLevel >= open_gym_level) {
         if (Tutorial5) Tutorial5->set_active(true);
         if (!teksefer2) {

@@ -26,6 +26,8 @@ class TutorialManager : public rt::Component {
     // First-run content that does not sit under the manager (the zones and hints, the overlay): removed
     // with the manager when a later run starts, so none of it shows or reacts, and when the tutorial ends.
     std::vector<rt::Ref<rt::Object>> firstRunOnly;
+    // Hints about helping the stuck trainee: hidden once the first training has finished (counter 4).
+    std::vector<rt::Ref<rt::Object>> helpHints;
 
     static rt::Ref<TutorialManager> instance;
 

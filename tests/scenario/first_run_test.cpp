@@ -84,6 +84,8 @@ TEST_F(FirstRun, AFreshStoreIsPlayedThroughTheTutorialToRegularBusiness) {
     }
     EXPECT_EQ(taps, 4);
     EXPECT_EQ(level(), 4);
+    cmd("frames 1");
+    EXPECT_EQ(world->find("HelpCustomerHint"), nullptr) << "the help hint goes once the trainee is helped";
     ASSERT_GE(run_until([&] { return state()["cash_desk"]["payments"] == 1; }, 40), 0);
     EXPECT_EQ(state()["turnstile"]["inside"], 0);
 
