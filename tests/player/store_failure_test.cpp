@@ -8,26 +8,10 @@
 #include "player/biriken_para_script.hpp"
 #include "player/buy_controller.hpp"
 #include "runtime/ui/text.hpp"
+#include "tests/support/store_write_lock.hpp"
 
 namespace player_tests {
 namespace {
-
-// Another program's write transaction on the store file, held until released.
-class WriteLock {
-  public:
-    explicit WriteLock(const std::string& file) {
-        sqlite3_open(file.c_str(), &db_);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~WriteLock() { release(); }
-    void release() {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
 
 std::string label_of(const rt::Object& zone) {
     const auto* t = zone.child(0) ? zone.child(0)->get_component<rt::Text3D>() : nullptr;
@@ -50,7 +34,7 @@ TEST_F(StoreFailure, APurchaseTheStoreRefusesNeverStartsAndTheNextEntryBuysOnceT
     const int price = seller->price;
     const std::string label = label_of(*zone);
 
-    WriteLock lock(options.store_path);
+    StoreWriteLock lock(options.store_path);
     cmd("walk BuyDolap");
     cmd("run 1");
     EXPECT_EQ(money(), 1000);
@@ -90,7 +74,7 @@ TEST_F(StoreFailure, ACollectionTheStoreRefusesLeavesThePileForLater) {
     desk->paraEkle();
     desk->paraEkle();
     {
-        WriteLock lock(options.store_path);
+        StoreWriteLock lock(options.store_path);
         cmd("walk Kasa");
         cmd("run 0.5");
         EXPECT_EQ(desk->parasayisi, 2);

@@ -11,6 +11,7 @@
 
 #include "runtime/store/settings_store.hpp"
 #include "runtime/store/store_errors.hpp"
+#include "tests/support/store_write_lock.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -35,23 +36,6 @@ std::int64_t raw_value(const std::filesystem::path& file, const char* key) {
     sqlite3_close(db);
     return v;
 }
-
-// Another program's open write transaction on the file, held until the object goes.
-class WriteLock {
-  public:
-    explicit WriteLock(const std::filesystem::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~WriteLock() { release(); }
-    void release() {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
 
 TEST(SettingsStoreBatch, WritesEveryEntryTogetherAndTheLastEntryForAKeyWins) {
     TempDir dir;
@@ -78,7 +62,7 @@ TEST(SettingsStoreBatch, AWriteRefusedByALockLeavesFileAndReadsAsTheyWereAndWork
     store.open(file);
     store.set_ints({{"Money", 800}, {"AlinanDolapSayisi", 2}});
 
-    WriteLock lock(file);
+    StoreWriteLock lock(file);
     std::string error;
     try {
         store.set_ints({{"Money", 650}, {"AlinanDolapSayisi", 3}});
