@@ -26,19 +26,6 @@ constexpr std::array<Color, step_count> step_colors{{{170, 170, 175},
                                                      {40, 150, 150},
                                                      {120, 120, 60}}};
 
-// The chains' one-letter marks on the money chart.
-char mark_of(const std::string& zone) {
-    if (zone == "BuyDolap") return 'L';
-    if (zone == "BuyKosuBandi") return 'T';
-    if (zone == "Bisiklet") return 'K';
-    if (zone == "BencPress") return 'B';
-    if (zone == "BuyDumbell") return 'D';
-    if (zone == "BuyBarmen") return 'R';
-    if (zone == "BuySalon") return 'H';
-    if (zone == "BuyBuyurcu") return 'G';
-    return '?';
-}
-
 double minutes_shown(const PlayRecord& r) {
     return std::max(1.0, std::ceil(r.end_time() / 60.0));
 }
@@ -115,7 +102,7 @@ std::string draw_money_chart(const PlayRecord& r, const std::string& path) {
         img.fill_rect(x - 3, y_before - 3, x + 3, y_before + 3, buy_orange);
         // Labels step through three heights so that close purchases stay readable.
         const std::string label =
-            std::string(1, mark_of(b.zone)) + std::to_string(b.nth) + " " + std::to_string(b.price);
+            std::string(1, zone_item(b.zone).mark) + std::to_string(b.nth) + " " + std::to_string(b.price);
         text->draw(img, x + 4, y_before - 20 - 15.0 * (row % 3), label, 13, buy_orange);
         ++row;
     }

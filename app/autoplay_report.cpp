@@ -29,15 +29,7 @@ double income_per_minute(const PlayRecord& r, double from, double to) {
 }
 
 const char* item_of(const std::string& zone) {
-    if (zone == "BuyDolap") return "locker";
-    if (zone == "BuyKosuBandi") return "treadmill";
-    if (zone == "Bisiklet") return "bike";
-    if (zone == "BencPress") return "bench press";
-    if (zone == "BuyDumbell") return "dumbbell station";
-    if (zone == "BuyBarmen") return "bartender";
-    if (zone == "BuySalon") return "second hall";
-    if (zone == "BuyBuyurcu") return "greeter";
-    return "item";
+    return zone_item(zone).item;
 }
 
 }  // namespace
@@ -201,6 +193,26 @@ std::string write_report(const std::string& dir, const PlayRecord& record, const
     if (auto e = draw_money_chart(record, (d / "money.png").string()); !e.empty()) return e;
     if (auto e = draw_customers_chart(record, (d / "customers.png").string()); !e.empty()) return e;
     return "";
+}
+
+ZoneItem zone_item(const std::string& zone) {
+    struct Row {
+        const char* zone;
+        ZoneItem what;
+    };
+    static constexpr Row rows[] = {
+        {"BuyDolap", {"locker", 'L'}},
+        {"BuyKosuBandi", {"treadmill", 'T'}},
+        {"Bisiklet", {"bike", 'K'}},
+        {"BencPress", {"bench press", 'B'}},
+        {"BuyDumbell", {"dumbbell station", 'D'}},
+        {"BuyBarmen", {"bartender", 'R'}},
+        {"BuySalon", {"second hall", 'H'}},
+        {"BuyBuyurcu", {"greeter", 'G'}},
+    };
+    for (const Row& row : rows)
+        if (zone == row.zone) return row.what;
+    return {"item", '?'};
 }
 
 }  // namespace gymfloor

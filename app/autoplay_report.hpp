@@ -27,6 +27,13 @@ std::string stuck_csv(const PlayRecord& record);
 // Game time as m:ss ("12:05").
 std::string clock(double seconds);
 
+// What a purchase zone sells, as the report words it and as the money chart marks it ("locker", 'L').
+struct ZoneItem {
+    const char* item;
+    char mark;
+};
+ZoneItem zone_item(const std::string& zone);
+
 // Writes summary.txt, timeline.csv, purchases.csv, stuck.csv, money.png and customers.png into `dir`
 // (made if missing). Returns "" or what went wrong, naming the file.
 std::string write_report(const std::string& dir, const PlayRecord& record, const RunInfo& info);
