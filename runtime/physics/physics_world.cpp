@@ -293,7 +293,7 @@ void PhysicsWorld::step(float dt) {
     compact();
     sync_shapes();
     sync_bodies(dt);
-    b2_->Step(dt, kVelocityIterations, kPositionIterations);
+    step_clock_.time([&] { b2_->Step(dt, kVelocityIterations, kPositionIterations); });
     write_back();
     report_triggers();
 }

@@ -19,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "runtime/core/library_clock.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/footprint.hpp"
@@ -61,6 +62,8 @@ class PhysicsWorld : public Service {
     std::size_t overlap_count() const { return pairs_.size(); }
     std::size_t collider_count() const { return collider_index_.size(); }
     std::size_t body_count() const { return body_index_.size(); }
+    // Time inside Box2D's own step (benchmarks turn it on).
+    LibraryClock& step_clock() { return step_clock_; }
 
     // For the components' on_enable / on_disable / on_destroy.
     void add_collider(Collider& collider);
@@ -135,6 +138,7 @@ class PhysicsWorld : public Service {
     std::uint64_t next_order_ = 1;
     std::uint64_t bodies_version_ = 1;  // moves on whenever a body comes or goes
     bool stepping_ = false;
+    LibraryClock step_clock_;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // registration order
     std::unordered_map<const Rigidbody*, BodyEntry*> body_index_;
