@@ -73,7 +73,8 @@ struct Gym {
 Gym gym_with_walkers(int n, double fps) {
     gymfloor::Options options;
     options.headless = true;
-    options.store_path = bench_support::full_gym_store("gymfloor-bench-customers.db");
+    const std::string store_name = "gymfloor-bench-customers-" + std::to_string(n) + ".db";
+    options.store_path = bench_support::full_gym_store(store_name.c_str());
     std::string error;
     Gym g;
     g.world = gymfloor::start_game(options, error);
