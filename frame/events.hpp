@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,12 @@ class EventListeners {
     void add_bound(rt::Ref<rt::Component> target, std::string method);
     void remove(std::uint64_t id);
     std::size_t count() const { return listeners_.size(); }
+    // Whether content bound `method` (of a component that still lives) to this event.
+    bool binds(std::string_view method) const {
+        for (auto& l : listeners_)
+            if (!l.fn && l.component && l.method == method) return true;
+        return false;
+    }
     // Calls every listener in order; a failing one is logged and the rest still run.
     void invoke(rt::Component& owner, bool arg) const;
 
