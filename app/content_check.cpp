@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/content_check_layout.hpp"
 #include "app/content_check_rules.hpp"
 #include "frame/contract.hpp"
 #include "runtime/anim/anim_service.hpp"
@@ -25,6 +26,14 @@ namespace {
 
 namespace contract = QelTemplate::contract;
 
+// The floor as a player walks it, in every purchase state that matters; it loads the first scene of the
+// build list into a world of its own to buy things there.
+void check_layout(const CheckedScene& scene, BreachList& breaches) {
+    if (scene.file() != rt::Resources::label("scenes/" + scene.world().build_scenes().front())) return;
+    for (auto& b : find_layout_breaches(scene.world().resources().root()))
+        breaches.add(b.file, b.path, b.message);
+}
+
 constexpr SceneRule kSceneRules[] = {
     {"singletons", check_singletons},
     {"volumes", check_tags_and_volumes},
@@ -38,6 +47,7 @@ constexpr SceneRule kSceneRules[] = {
     {"sounds", check_sound_entries},
     {"outfits", check_outfits},
     {"journey", check_customer_journey},
+    {"layout", check_layout},
 };
 
 std::vector<std::string> resources_in(const rt::Resources& res, const std::string& folder) {

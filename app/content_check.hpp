@@ -14,7 +14,8 @@
 namespace gymfloor {
 
 struct ContentBreach {
-    std::string file, path, rule, message;
+    std::string file, path, message;
+    std::string rule;  // the rule that found it
 };
 
 // Runs every rule; returns the breaches found (empty when the content is sound).

@@ -10,7 +10,7 @@ namespace gymfloor {
 void BreachList::add(std::string file, std::string path, std::string message) {
     for (auto& b : out_)
         if (b.file == file && b.path == path && b.message == message) return;
-    out_.push_back({std::move(file), std::move(path), rule_, std::move(message)});
+    out_.push_back({std::move(file), std::move(path), std::move(message), rule_});
 }
 
 void BreachList::at(const rt::ContentPlace* place, const rt::Object& o, const std::string& message) {
