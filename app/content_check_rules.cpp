@@ -26,6 +26,7 @@
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/fx/material.hpp"
 #include "runtime/physics/collider.hpp"
+#include "runtime/reflect/bound_methods.hpp"
 #include "runtime/reflect/registry.hpp"
 #include "runtime/reflect/values.hpp"
 #include "runtime/ui/button.hpp"
@@ -52,6 +53,12 @@ void each(rt::Object& o, const std::function<void(rt::Object&)>& fn) {
 
 std::string in_quotes(std::string_view s) {
     return "\"" + std::string(s) + "\"";
+}
+
+// Whether content bound `method` (of a component that still lives) in this list.
+bool binds(const std::vector<rt::BoundMethod>& list, std::string_view method) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const rt::BoundMethod& m) { return m.component && m.method == method; });
 }
 
 template <class E>
@@ -557,9 +564,7 @@ void ContractRules::controls() {
             }
             if (!c.method) continue;
             // The loader bound each listener to a component of its target that has the method.
-            const bool bound = std::any_of(
-                b->on_click.begin(), b->on_click.end(),
-                [&](const rt::Button::BoundListener& l) { return l.component && l.method == c.method; });
+            const bool bound = binds(b->on_click, c.method);
             if (!bound) fail(*b, in_quotes(c.name) + " must be bound to " + c.method);
         }
     }
@@ -576,7 +581,7 @@ void ContractRules::sample_tutorial() {
     if (s_.with_type("TutorialSample").empty()) return;
     bool closed = false;
     for (auto [o, lm] : with<QelTemplate::LevelManager>())
-        closed = closed || lm->startEvent.listeners.binds("KillTutorial");
+        closed = closed || binds(lm->startEvent.listeners.bound, "KillTutorial");
     if (!closed)
         fail("/objects", "nothing closes the sample tutorial: bind LevelManager.startEvent to KillTutorial");
 }
