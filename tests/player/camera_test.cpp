@@ -6,6 +6,7 @@
 #include "player/camera_controller.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/look_at.hpp"
+#include "runtime/render/camera.hpp"
 
 namespace player_tests {
 namespace {
@@ -110,6 +111,36 @@ TEST_F(Camera, LookAtHoldsItsObjectAtAFixedWorldOrientation) {
     cmd("frames 2");
     const glm::quat want = rt::quat_from_euler({0.0f, 180.0f, 0.0f});
     EXPECT_NEAR(std::fabs(glm::dot(label.rotation(), want)), 1.0f, 1e-5f);
+}
+
+// How far down the picture (0 top, 1 bottom) a floor point appears through the real camera at a window size.
+float picture_height_of(rt::World& world, glm::vec3 point, float width, float height) {
+    const auto* cam = world.find("Main Camera")->get_component<rt::Camera>();
+    const glm::vec4 clip = cam->projection(width / height) * cam->view() * glm::vec4(point, 1.0f);
+    return 0.5f - 0.5f * clip.y / clip.w;
+}
+
+// Walking up to the back wall, the view stops short of it: the grass beyond the wall fits behind the top
+// HUD (about a quarter of the picture) and the row of zones along the wall stays in sight below it, in
+// portrait and in landscape; in the middle of the hall the view still centres on the avatar.
+TEST_F(Camera, AtTheBackWallTheViewShowsTheRowNotTheGrassBeyond) {
+    play({{"tutorial", 1}, {"alinanKosuBandiSayisi", 4}});
+    cmd("goto KosuBandiHadiAlan3");
+    cmd("run 5");
+    const glm::vec3 avatar = world->find_with_tag("Player")->position();
+    const glm::vec3 wall{avatar.x, 0.0f, -20.0f + 0.15f};
+    const glm::vec3 row = zone("treadmill", 4)->position() + glm::vec3(0, 0, -0.8f);  // its far edge
+    for (auto [w, h] : {std::pair{540.0f, 960.0f}, std::pair{1280.0f, 720.0f}}) {
+        SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
+        EXPECT_GT(picture_height_of(*world, wall, w, h), 0.22f) << "grass beyond the wall";
+        EXPECT_LT(picture_height_of(*world, wall, w, h), 0.30f);
+        EXPECT_GT(picture_height_of(*world, row, w, h), 0.25f) << "the zone lies under the top HUD";
+        EXPECT_GT(picture_height_of(*world, avatar, w, h), 0.25f);
+    }
+    cmd("goto Turnstile");
+    cmd("run 5");
+    const glm::vec3 middle = world->find_with_tag("Player")->position();
+    EXPECT_NEAR(picture_height_of(*world, middle, 540, 960), 0.5f, 0.02f);
 }
 
 }  // namespace
