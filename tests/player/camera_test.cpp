@@ -6,7 +6,7 @@
 #include "player/camera_controller.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/look_at.hpp"
-#include "runtime/render/camera.hpp"
+#include "screen_view.hpp"
 
 namespace player_tests {
 namespace {
@@ -113,34 +113,34 @@ TEST_F(Camera, LookAtHoldsItsObjectAtAFixedWorldOrientation) {
     EXPECT_NEAR(std::fabs(glm::dot(label.rotation(), want)), 1.0f, 1e-5f);
 }
 
-// How far down the picture (0 top, 1 bottom) a floor point appears through the real camera at a window size.
-float picture_height_of(rt::World& world, glm::vec3 point, float width, float height) {
-    const auto* cam = world.find("Main Camera")->get_component<rt::Camera>();
-    const glm::vec4 clip = cam->projection(width / height) * cam->view() * glm::vec4(point, 1.0f);
-    return 0.5f - 0.5f * clip.y / clip.w;
-}
-
 // Walking up to the back wall, the view stops short of it: the grass beyond the wall fits behind the top
-// HUD (about a quarter of the picture) and the row of zones along the wall stays in sight below it, in
-// portrait and in landscape; in the middle of the hall the view still centres on the avatar.
+// HUD's band and the row of zones along the wall stays in sight below the HUD, in portrait and in
+// landscape; in the middle of the hall the view still centres on the avatar.
 TEST_F(Camera, AtTheBackWallTheViewShowsTheRowNotTheGrassBeyond) {
     play({{"tutorial", 1}, {"alinanKosuBandiSayisi", 4}});
-    cmd("goto KosuBandiHadiAlan3");
-    cmd("run 5");
-    const glm::vec3 avatar = world->find_with_tag("Player")->position();
-    const glm::vec3 wall{avatar.x, 0.0f, -20.0f + 0.15f};
-    const glm::vec3 row = zone("treadmill", 4)->position() + glm::vec3(0, 0, -0.8f);  // its far edge
-    for (auto [w, h] : {std::pair{540.0f, 960.0f}, std::pair{1280.0f, 720.0f}}) {
-        SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
-        EXPECT_GT(picture_height_of(*world, wall, w, h), 0.22f) << "grass beyond the wall";
-        EXPECT_LT(picture_height_of(*world, wall, w, h), 0.30f);
-        EXPECT_GT(picture_height_of(*world, row, w, h), 0.25f) << "the zone lies under the top HUD";
-        EXPECT_GT(picture_height_of(*world, avatar, w, h), 0.25f);
+    for (glm::vec2 size : kScreens) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        world->service<rt::UiService>().set_screen_size(size);
+        cmd("goto KosuBandiHadiAlan3");
+        cmd("run 5");
+        const ScreenView view(*world);
+        const glm::vec3 avatar = world->find_with_tag("Player")->position();
+        const auto wall = view.at({avatar.x, 0.0f, -20.0f + 0.15f});
+        const auto row = view.at(zone("treadmill", 4)->position() + glm::vec3(0, 0, -0.8f));  // its far edge
+        const auto me = view.at(avatar);
+        ASSERT_TRUE(wall && row && me);
+        EXPECT_LT(wall->y / view.canvas().y, 0.30f) << "grass beyond the wall";
+        EXPECT_GT(wall->y / view.canvas().y, 0.20f) << "the view no longer reaches the wall";
+        float hud_bottom = 0;
+        for (auto& [name, rect] : top_hud(*world)) hud_bottom = std::max(hud_bottom, rect.max.y);
+        EXPECT_GT(row->y, hud_bottom) << "the row of zones lies under the top HUD";
+        EXPECT_GT(me->y, hud_bottom);
+        cmd("goto Turnstile");
+        cmd("run 5");
+        const auto middle = ScreenView(*world).at(world->find_with_tag("Player")->position());
+        ASSERT_TRUE(middle);
+        EXPECT_NEAR(middle->y / view.canvas().y, 0.5f, 0.02f);
     }
-    cmd("goto Turnstile");
-    cmd("run 5");
-    const glm::vec3 middle = world->find_with_tag("Player")->position();
-    EXPECT_NEAR(picture_height_of(*world, middle, 540, 960), 0.5f, 0.02f);
 }
 
 }  // namespace
