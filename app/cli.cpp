@@ -43,8 +43,8 @@ std::string usage() {
            "  --scene-scale S       draw the 3D scene at S (0.25 to 1) of the window's resolution, the UI\n"
            "                        at the full one (default: all of it up to about a megapixel)\n"
            "  --record FILE         write a replay of the session (window or autoplay) as it is played\n"
-           "  --replay FILE         play a replay back (in the window, or with --headless without one),\n"
-           "                        checking the game state against it; with --report DIR, the report\n"
+           "  --replay FILE         play a replay back headless on a store in memory, stopping where the\n"
+           "                        game state parts from the recording; with --report DIR, the report\n"
            "  --until FRAME         with --replay: stop after that frame\n"
            "  --check-content       load every scene and prefab, check the scene contract, report errors\n"
            "  --help, --version\n";
