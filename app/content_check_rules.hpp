@@ -1,39 +1,29 @@
-// The scene contract rules of the content check, run on a built (not yet attached) gym scene and the
-// customer prefab.
+// The rules of the content check. A scene rule is a function over one built scene of the build list; each
+// has a name that its breaches carry. A new rule is a function (in a file of its own where it is more than
+// a few lines) and one row of the table in content_check_rules.cpp.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
-#include "app/content_check.hpp"
-#include "app/content_check_view.hpp"
+#include "app/content_check_scene.hpp"
 
 namespace gymfloor {
 
-class BreachList {
-  public:
-    explicit BreachList(std::vector<ContentBreach>& out) : out_(out) {}
-    void add(std::string file, std::string path, std::string message) {
-        out_.push_back({std::move(file), std::move(path), std::move(message)});
-    }
-    // Reported at the place the object was declared.
-    void at(const ContentView& view, const rt::Object& o, const std::string& message);
-
-  private:
-    std::vector<ContentBreach>& out_;
+struct SceneRule {
+    std::string_view name;
+    void (*check)(const CheckedScene& scene, BreachList& breaches);
 };
 
-struct SceneUnderCheck {
-    std::string file;                // "scenes/gym.json"
-    std::vector<rt::Object*> roots;  // built, in file order
-    const ContentView* view = nullptr;
-    bool allow_pending = false;
-    float customer_speed = 3.0f;  // the customer prefab's NavAgent speed
-    rt::World* world = nullptr;   // for the navigation surface
-};
+// In the order they run on every scene.
+std::span<const SceneRule> scene_rules();
 
-void check_scene_contract(const SceneUnderCheck& scene, BreachList& breaches);
-void check_customer_prefab(const ContentView& view, rt::Object& customer, BreachList& breaches);
+// The customers' walk on the navigation surface the runtime builds from the scene
+// (content_check_rules_journey.cpp).
+void check_customer_journey(const CheckedScene& scene, BreachList& breaches);
+
+// The walking customer, built from its prefab alone.
+void check_customer_prefab(rt::Object& customer, BreachList& breaches);
 // Methods and routines that content binds or code schedules by name exist on their registered types.
 void check_named_methods(BreachList& breaches);
 
