@@ -180,9 +180,7 @@ Blocks measure(benchmark::State& state, Session& s) {
     state.counters["walking"] = s.walking();
     state.counters["frame_cpu_ms"] = bench_support::spread_of(b.frame_cpu).median;
     state.counters["frame_wall_ms"] = bench_support::spread_of(b.frame_wall).median;
-    bench_support::print_goal("draw calls per frame, full gym (warm)",
-                              {double(stats.draw_calls), double(stats.draw_calls), double(stats.draw_calls)},
-                              1, "calls", 100);
+
     return b;
 }
 
@@ -194,6 +192,9 @@ void BM_FullGymFrame(benchmark::State& state) {
     if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
     const Blocks b = measure(state, s);
     gym_cpu_median = bench_support::spread_of(b.frame_cpu).median;
+    const double calls = s.world->service<rt::RenderService>().stats().draw_calls;
+    bench_support::print_goal("draw calls per frame, full gym, final copy included (warm)",
+                              {calls, calls, calls}, 1, "calls", 100);
     bench_support::print_goal("full gym frame / bare clear+swap at 540x960, CPU (warm)",
                               bench_support::spread_of(b.ratio_cpu), b.ratio_cpu.size(), "x", 4);
     const auto wall = bench_support::spread_of(b.ratio_wall);
@@ -202,6 +203,32 @@ void BM_FullGymFrame(benchmark::State& state) {
                 bench_support::spread_of(b.frame_wall).median);
 }
 BENCHMARK(BM_FullGymFrame)->Unit(benchmark::kMillisecond)->Iterations(kBlocks)->UseManualTime();
+
+// The same full gym with the scene drawn at a share of the window's resolution (the UI at the full one):
+// what the pixels cost, for choosing the default. Runs before the walkers are added.
+void BM_FullGymFrameAtSceneScale(benchmark::State& state) {
+    Session& s = session();
+    if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
+    if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
+    auto& render = s.world->service<rt::RenderService>();
+    const float scale = static_cast<float>(state.range(0)) / 100.0f;
+    render.set_scene_scale({scale});
+    gym_frames(s, 10);
+    const Blocks b = measure(state, s);
+    render.set_scene_scale({});
+    const auto ratio = bench_support::spread_of(b.ratio_cpu);
+    const auto cpu = bench_support::spread_of(b.frame_cpu);
+    std::printf(
+        "      (scene at %.2f of 540x960: %.1f (%.1f-%.1f) ms CPU a frame, %.1f (%.1f-%.1f) x a bare "
+        "clear+swap)\n",
+        scale, cpu.median, cpu.low, cpu.high, ratio.median, ratio.low, ratio.high);
+}
+BENCHMARK(BM_FullGymFrameAtSceneScale)
+    ->Arg(71)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kBlocks)
+    ->UseManualTime();
 
 void BM_FullGymFrameWith50WalkingCustomers(benchmark::State& state) {
     Session& s = session();
