@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -40,6 +42,52 @@ bool all_finite(const float* v, int n) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(v[i])) return false;
     return true;
+}
+
+// The polygons form a surface Detour can walk: each convex, all wound alike, and each neighbour sharing
+// the edge that names it, run the other way, and naming it back. Detour's walks along a straight line
+// (raycast) step from polygon to polygon across edges and end only on such a surface; on others they can
+// go round for ever. Called once every index is known to be in range.
+std::string shape_problem(const TileReader& tile, std::uint64_t polys_at, std::uint64_t verts_at,
+                          int poly_count) {
+    std::vector<dtPoly> polys(static_cast<std::size_t>(poly_count));
+    for (int i = 0; i < poly_count; ++i)
+        polys[static_cast<std::size_t>(i)] = tile.at<dtPoly>(polys_at, static_cast<std::uint64_t>(i));
+    const auto xz = [&](unsigned short v) {
+        return std::pair{tile.at<float>(verts_at, 3 * std::uint64_t{v}),
+                         tile.at<float>(verts_at, 3 * std::uint64_t{v} + 2)};
+    };
+    int winding = 0;
+    for (int i = 0; i < poly_count; ++i) {
+        const dtPoly& p = polys[static_cast<std::size_t>(i)];
+        const int n = p.vertCount;
+        double area = 0;
+        for (int j = 0; j < n; ++j) {
+            const auto [ax, az] = xz(p.verts[j]);
+            const auto [bx, bz] = xz(p.verts[(j + 1) % n]);
+            const auto [cx, cz] = xz(p.verts[(j + 2) % n]);
+            const double turn = (double{bx} - ax) * (double{cz} - bz) - (double{bz} - az) * (double{cx} - bx);
+            const int sign = turn > 0 ? 1 : turn < 0 ? -1 : 0;
+            if (sign != 0 && winding != 0 && sign != winding)
+                return "polygon " + std::to_string(i) + " is not convex or wound against the others";
+            if (sign != 0) winding = sign;
+            area += double{ax} * bz - double{bx} * az;
+        }
+        if (area == 0) return "polygon " + std::to_string(i) + " has no area";
+        for (int j = 0; j < n; ++j) {
+            const unsigned short nei = p.neis[j];
+            if (nei == 0 || (nei & DT_EXT_LINK)) continue;
+            const int other = nei - 1;
+            const dtPoly& q = polys[static_cast<std::size_t>(other)];
+            bool shared = false;
+            for (int k = 0; k < q.vertCount && !shared; ++k)
+                shared = other != i && q.neis[k] == i + 1 && q.verts[k] == p.verts[(j + 1) % n] &&
+                         q.verts[(k + 1) % q.vertCount] == p.verts[j];
+            if (!shared)
+                return "polygon " + std::to_string(i) + " names a neighbour that does not share the edge";
+        }
+    }
+    return "";
 }
 
 }  // namespace
@@ -90,12 +138,18 @@ std::string nav_tile_problem(const unsigned char* data, std::size_t size, const 
     if (!tile.finite_floats(verts_at, 3 * static_cast<std::uint64_t>(h.vertCount)) ||
         !tile.finite_floats(detail_verts_at, 3 * static_cast<std::uint64_t>(h.detailVertCount)))
         return "vertices not finite";
-    // Corners lie on the grid inside the bounds; a metre's slack leaves rounding at the border alone.
-    for (int i = 0; i < h.vertCount; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const float v = tile.at<float>(verts_at, 3 * static_cast<std::uint64_t>(i) + k);
-            if (v < h.bmin[k] - 1.0f || v > h.bmax[k] + 1.0f) return "a vertex outside the bounds";
-        }
+    // Corners lie inside the bounds (a metre's slack leaves rounding at the border alone), which also
+    // keeps every distance Detour squares finite.
+    const auto outside = [&](std::uint64_t at, int count) {
+        for (int i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const float v = tile.at<float>(at, 3 * static_cast<std::uint64_t>(i) + k);
+                if (v < h.bmin[k] - 1.0f || v > h.bmax[k] + 1.0f) return true;
+            }
+        return false;
+    };
+    if (outside(verts_at, h.vertCount) || outside(detail_verts_at, h.detailVertCount))
+        return "a vertex outside the bounds";
     for (int i = 0; i < h.polyCount; ++i) {
         const auto p = tile.at<dtPoly>(polys_at, static_cast<std::uint64_t>(i));
         if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON || p.getType() != DT_POLYTYPE_GROUND)
@@ -113,12 +167,21 @@ std::string nav_tile_problem(const unsigned char* data, std::size_t size, const 
             std::uint64_t{d.vertBase} + d.vertCount > static_cast<std::uint64_t>(h.detailVertCount) ||
             std::uint64_t{d.triBase} + d.triCount > static_cast<std::uint64_t>(h.detailTriCount))
             return "polygon " + std::to_string(i) + " has detail outside the detail arrays";
-        for (unsigned t = 0; t < d.triCount; ++t)
+        // Detour finds the nearest point of a polygon on its detail edges marked as the boundary, and
+        // reads through a null pointer when none is.
+        bool boundary = false;
+        for (unsigned t = 0; t < d.triCount; ++t) {
+            const std::uint64_t tri = 4 * (std::uint64_t{d.triBase} + t);
             for (unsigned k = 0; k < 3; ++k)
-                if (tile.at<unsigned char>(detail_tris_at, 4 * (std::uint64_t{d.triBase} + t) + k) >=
-                    p.vertCount + d.vertCount)
+                if (tile.at<unsigned char>(detail_tris_at, tri + k) >= p.vertCount + d.vertCount)
                     return "polygon " + std::to_string(i) + " has a detail triangle on a missing vertex";
+            const unsigned flags = tile.at<unsigned char>(detail_tris_at, tri + 3);
+            for (unsigned k = 0; k < 3; ++k)
+                boundary = boundary || ((flags >> (2 * k)) & DT_DETAIL_EDGE_BOUNDARY);
+        }
+        if (!boundary) return "polygon " + std::to_string(i) + " has no boundary edge";
     }
+    if (auto problem = shape_problem(tile, polys_at, verts_at, h.polyCount); !problem.empty()) return problem;
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const int index = tile.at<dtBVNode>(tree_at, static_cast<std::uint64_t>(i)).i;
         // A leaf names a polygon; an inner node skips forward, never past the end nor by nothing.
