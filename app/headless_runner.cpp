@@ -10,6 +10,7 @@
 #include "app/state_dump.hpp"
 #include "runtime/content/file_io.hpp"
 #include "runtime/render/render_service.hpp"
+#include "runtime/ui/ui_service.hpp"
 
 namespace gymfloor {
 
@@ -40,6 +41,9 @@ int run_headless(const Options& options) {
     auto world = start_game_or_report(options);
     if (!world) return 1;
     track_customers(*world);
+    // The screen is the window's size, as in the window, so the UI and what follows the camera are laid out
+    // for the pictures taken (a 9:16 window gives the 1080 x 1920 canvas the commands are written for).
+    world->service<rt::UiService>().set_screen_size(glm::vec2(options.window_w, options.window_h));
     Automation automation(*world, options);
     // Pictures come from a hidden GL context, which needs a display; without one the command says why.
     automation.screenshot = [&world, &options](const std::string& file, std::string& error) {
