@@ -21,7 +21,6 @@ namespace contract = QelTemplate::contract;
 namespace {
 
 constexpr float drink_rate = 0.45f;  // bar per second
-constexpr int drink_price = 50;
 constexpr double after_drink_delay = 2.0;
 constexpr float help_push = 0.2f;
 constexpr int last_bill = 10;  // the burst ends when the shared counter is found above this
@@ -72,7 +71,7 @@ void PlayerController::serve_head(float amount, bool& guard) {
 void PlayerController::pay_drink(bool& guard, rt::Object& drinker) {
     guard = true;
     served_ = &drinker;
-    add_money(world(), drink_price);
+    add_money(world(), PlayerController::drink_price);
     QelTemplate::PlaySound(contract::sounds::drink);
     start_routine(drink_bill_burst());
     if (auto* animator = drinker.get_component<rt::Animator>()) animator->set_trigger(contract::anim::Drink);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <numeric>
@@ -23,6 +24,7 @@
 #include "runtime/platform/window.hpp"
 #include "runtime/render/render_service.hpp"
 #include "runtime/store/settings_store.hpp"
+#include "runtime/store/store_file.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/ui_service.hpp"
 
@@ -121,6 +123,13 @@ int start() {
         tell_player(std::string("This browser cannot show the game (") + e.what() + ").");
         return 1;
     }
+    // /save holds the game's own files only: one there that is no store (damaged, or cut short) is set
+    // aside, as the desktop does with a damaged store of its own, instead of refusing every start.
+    std::filesystem::path set_aside;
+    using rt::store_file::Found;
+    const Found found = rt::store_file::look_at(g.options.store_path);
+    if (found == Found::Other || found == Found::Empty || found == Found::Zeros)
+        set_aside = rt::store_file::move_aside(g.options.store_path);
     std::string error;
     g.world = gymfloor::start_game(g.options, error);
     if (!g.world) {
@@ -132,10 +141,11 @@ int start() {
         store->after_write = persist_saves;
         store->on_write = refuse_while_unkept;
         if (!store->in_memory()) persist_saves();  // a new or set-aside store is saved at once
-        if (!store->moved_aside().empty())
+        const std::filesystem::path aside = set_aside.empty() ? store->moved_aside() : set_aside;
+        if (!aside.empty())
             tell_player(
                 "Your saved game could not be read, so a new game has started. The old save is kept as " +
-                store->moved_aside().filename().string() + ".");
+                aside.filename().string() + ".");
     }
     // The browser lets sound play only after the first touch, click or key; the device waits till then.
     std::string no_audio;

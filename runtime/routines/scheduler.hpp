@@ -54,7 +54,7 @@ class Scheduler {
         WaitRequest wait;
         double due = 0;
         std::int64_t suspended_frame = 0;
-        std::chrono::steady_clock::time_point real_due;
+        std::chrono::steady_clock::time_point real_due;  // on the world's wall clock
         bool running = false;
         bool stopped = false;
     };
@@ -75,6 +75,9 @@ class Scheduler {
     };
 
     void resume(Entry& e);
+    // Resumes every live routine, present when called, for which `due(entry)` holds.
+    template <class Due>
+    void resume_waiting(Due due);
     void finish(Entry& e);
     void compact();
 
