@@ -28,6 +28,14 @@ class TutorialManager : public rt::Component {
     std::vector<rt::Ref<rt::Object>> firstRunOnly;
     // Hints about helping the stuck trainee: hidden once the first training has finished (counter 4).
     std::vector<rt::Ref<rt::Object>> helpHints;
+    // One arrow for every step, so the player always has one to follow: shown while the tutorial customer
+    // waits at the turnstile to be let in; shown once it is in (the help step); shown once the first
+    // training has finished (the way to the cash desk).
+    std::vector<rt::Ref<rt::Object>> admitHints;
+    std::vector<rt::Ref<rt::Object>> admittedHints;
+    std::vector<rt::Ref<rt::Object>> helpedHints;
+    bool teksefer3 = false;  // the admitted hints are shown
+    bool teksefer4 = false;  // the helped hints are shown
 
     static rt::Ref<TutorialManager> instance;
 
@@ -43,6 +51,9 @@ class TutorialManager : public rt::Component {
     static void advance(rt::World& world);
 
   private:
+    // The tutorial customer has come through the turnstile.
+    bool customer_let_in() const;
+    void show_step_hints();
     // Whether the tutorial customer can be admitted and has a bench press to go to.
     bool tutorial_needs_bought() const;
     // Tops the balance up to what the missing locker and bench press cost, so that money spent elsewhere

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,7 +26,7 @@
 
 namespace player_tests {
 
-using Stored = std::initializer_list<std::pair<const char*, int>>;
+using Stored = std::vector<std::pair<const char*, int>>;
 
 class GymTest : public ::testing::Test {
   protected:
