@@ -44,11 +44,12 @@ web:
 web-test: web
 	./scripts/web-test
 
-# Serves build/web on 127.0.0.1:8080; HOST=<this machine's address> serves it to a phone on the network.
+# Serves build/web on 127.0.0.1:8080 with its precompressed files and cache headers (scripts/serve-web);
+# HOST=<this machine's address> serves it to a phone on the network.
 HOST ?= 127.0.0.1
 PORT ?= 8080
 serve-web:
-	python3 -m http.server $(PORT) --bind $(HOST) --directory build/web
+	./scripts/serve-web --host $(HOST) --port $(PORT) build/web
 
 # Two game-hours of autoplay on seeds 1, 2 and 3 for each gym setup, the conservation rules checked after
 # every frame (make test runs a short version). SOAK_SECONDS and SOAK_SEEDS change the run.

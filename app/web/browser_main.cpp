@@ -1,24 +1,30 @@
 // The game in a browser page: the desktop window's start and frame, driven by the page's animation
-// frames instead of a loop of its own. The page (web/) has mounted the saved progress (IndexedDB) at
-// /save before main() runs and writes it back whenever the store asks; content and font are packed at
-// the paths the desktop build reads. gf_command() is the automation surface for the page and its tests.
+// frames instead of a loop of its own. The page (web/) has put the saved progress (IndexedDB) at /save
+// before main() runs and writes it back whenever the store commits; when the browser does not keep a
+// write, the page restores the file and tells us (gf_save_refused). Content and font are packed at the
+// paths the desktop build reads. gf_command() is the automation surface for the page and its tests.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/automation.hpp"
 #include "app/cli.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "frame/contract.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/platform/window.hpp"
 #include "runtime/render/render_service.hpp"
 #include "runtime/store/settings_store.hpp"
+#include "runtime/store/store_file.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/ui_service.hpp"
 
@@ -36,6 +42,9 @@ struct BrowserGame {
     long long frames = 0;
     int command_lines = 0;
     std::array<double, 120> work_ms{};  // what the last frames cost, for the page's meter and tests
+    // The browser did not keep the last write: writes are refused, as the desktop refuses writes to a
+    // locked file, until the page sees one get through again.
+    bool refusing = false;
 };
 
 BrowserGame* game = nullptr;
@@ -55,6 +64,32 @@ EM_JS(void, show_on_page, (const char* text), {
 void tell_player(const std::string& text) {
     std::cerr << "gymfloor: " << text << "\n";
     show_on_page(text.c_str());
+}
+
+// Refuses a write before it starts while the browser keeps none, and asks the page to try the browser
+// again, so that the player's next try can go through.
+void refuse_while_unkept(const std::vector<rt::StoreEntry>&, bool committed) {
+    if (committed || !game || !game->refusing) return;
+    EM_ASM({
+        if (Module.gfProbe) Module.gfProbe();
+    });
+    throw rt::StoreError("settings store: the browser did not keep the last save (storage full or refused)");
+}
+
+// What the player lost, in the words the desktop uses for a refused write of it.
+std::string what_was_lost(const std::vector<std::pair<std::string, int>>& unkept,
+                          const rt::SettingsStore& kept) {
+    bool money = false, desk = false;
+    for (const auto& [key, value] : unkept) {
+        if (kept.get_int(key) == value) continue;
+        if (key == QelTemplate::contract::keys::Money)
+            money = true;
+        else if (key == QelTemplate::contract::keys::BirikenPara)
+            desk = true;
+        else
+            return "the purchase";
+    }
+    return desk ? "the collected money" : money ? "the money" : "your progress";
 }
 
 void frame() {
@@ -88,6 +123,13 @@ int start() {
         tell_player(std::string("This browser cannot show the game (") + e.what() + ").");
         return 1;
     }
+    // /save holds the game's own files only: one there that is no store (damaged, or cut short) is set
+    // aside, as the desktop does with a damaged store of its own, instead of refusing every start.
+    std::filesystem::path set_aside;
+    using rt::store_file::Found;
+    const Found found = rt::store_file::look_at(g.options.store_path);
+    if (found == Found::Other || found == Found::Empty || found == Found::Zeros)
+        set_aside = rt::store_file::move_aside(g.options.store_path);
     std::string error;
     g.world = gymfloor::start_game(g.options, error);
     if (!g.world) {
@@ -97,11 +139,13 @@ int start() {
     rt::World* world = g.world.get();
     if (auto* store = world->find_service<rt::SettingsStore>()) {
         store->after_write = persist_saves;
+        store->on_write = refuse_while_unkept;
         if (!store->in_memory()) persist_saves();  // a new or set-aside store is saved at once
-        if (!store->moved_aside().empty())
+        const std::filesystem::path aside = set_aside.empty() ? store->moved_aside() : set_aside;
+        if (!aside.empty())
             tell_player(
                 "Your saved game could not be read, so a new game has started. The old save is kept as " +
-                store->moved_aside().filename().string() + ".");
+                aside.filename().string() + ".");
     }
     // The browser lets sound play only after the first touch, click or key; the device waits till then.
     std::string no_audio;
@@ -131,6 +175,32 @@ EMSCRIPTEN_KEEPALIVE const char* gf_command(const char* line) {
     if (!game || !game->automation) return "error: the game is not running";
     answer = game->automation->execute(line ? line : "", ++game->command_lines);
     return answer.c_str();
+}
+
+// The page could not get the store's last writes into IndexedDB and has put the file back as IndexedDB
+// holds it. The game goes back to that state (the store read again, the scene rebuilt from it) and the
+// player is told; writes are refused until gf_save_accepted().
+EMSCRIPTEN_KEEPALIVE void gf_save_refused(const char* reason) {
+    if (!game || !game->world) return;
+    auto* store = game->world->find_service<rt::SettingsStore>();
+    if (!store) return;
+    game->refusing = true;
+    const auto unkept = store->keys();
+    std::string what = "your progress";
+    try {
+        store->open(game->options.store_path);
+        what = what_was_lost(unkept, *store);
+    } catch (const rt::StoreError& e) {
+        std::cerr << "gymfloor: " << e.what() << "\n";
+    }
+    game->world->reload_scene();
+    std::cerr << "gymfloor: the browser did not keep the save (" << (reason ? reason : "?") << ")\n";
+    tell_player("Could not save " + what + ": try again");
+}
+
+// A write got through again after a refusal.
+EMSCRIPTEN_KEEPALIVE void gf_save_accepted() {
+    if (game) game->refusing = false;
 }
 
 // Mean time the recent frames took to update and draw, in milliseconds.

@@ -231,6 +231,16 @@ std::string SettingsStore::open(const std::filesystem::path& path, StoreLocation
 }
 
 void SettingsStore::configure_durability(const std::filesystem::path& file) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lives in the page's memory, and the page copies it whole to IndexedDB in one
+    // transaction after each commit: that copy is what survives. One file without a log is what it copies;
+    // the rollback journal stays in memory, where syncing means nothing.
+    check(db_, sqlite3_exec(db_, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr),
+          "configure the store");
+    check(db_, sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr),
+          "configure the store");
+    (void)file;
+#else
     std::string mode;
     const int rc = sqlite3_exec(
         db_, "PRAGMA journal_mode = WAL",
@@ -246,6 +256,7 @@ void SettingsStore::configure_durability(const std::filesystem::path& file) {
     // Each write is its own transaction; FULL syncs the log at every commit.
     check(db_, sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr),
           "configure the store");
+#endif
 }
 
 sqlite3_stmt* SettingsStore::prepare(const char* sql) const {

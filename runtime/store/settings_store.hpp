@@ -99,7 +99,9 @@ class SettingsStore : public Service {
     void flush();
 
     // Told of every write twice: with committed false just before its transaction starts, and with
-    // committed true once it is durable. For tools that check what a kill leaves behind; the game sets none.
+    // committed true once it is durable. For tools that check what a kill leaves behind, and for a platform
+    // whose storage refuses writes for a while (a full browser): throwing StoreError before the
+    // transaction refuses the write as a locked file does. The game sets none.
     std::function<void(const std::vector<StoreEntry>& entries, bool committed)> on_write;
     // Called after every committed write and flush: where the file lives in memory (a browser), the
     // platform copies it to persistent storage here.
