@@ -1,5 +1,7 @@
 #include "app/content_check_layout.hpp"
 
+#include "app/content_check_scene.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -32,7 +34,6 @@ namespace {
 
 namespace contract = QelTemplate::contract;
 
-constexpr float sample_step = 0.05f;
 // The last stretch before a tutorial target that a player walking straight at its arrow covers (m).
 constexpr float approach_length = 2.0f;
 
@@ -108,18 +109,6 @@ const rt::BoxCollider* trigger_box(const rt::Object& o) {
     for (auto* box : o.get_components<rt::BoxCollider>())
         if (box->is_trigger) return box;
     return nullptr;
-}
-
-// A path's corners as points every few centimetres.
-std::vector<glm::vec2> samples(const std::vector<glm::vec3>& path) {
-    std::vector<glm::vec2> out;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const glm::vec2 a = xz(path[i]), b = xz(path[i + 1]);
-        const int n = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / sample_step)));
-        for (int s = 0; s < n; ++s) out.push_back(a + (b - a) * (static_cast<float>(s) / n));
-    }
-    if (!path.empty()) out.push_back(xz(path.back()));
-    return out;
 }
 
 float length_of(const std::vector<glm::vec3>& path) {
@@ -340,7 +329,7 @@ class LayoutCheck {
                 if (a.object == b.object) continue;
                 const auto path = surface_->find_path(on_floor(a.at), on_floor(b.at));
                 if (path.empty()) continue;  // reachability is reported on its own
-                const auto points = samples(path);
+                const auto points = path_samples(path);
                 for (auto& [zone, box] : offered_) {
                     // A place that lies on a zone (a tutorial zone on the zone it asks for) starts or ends
                     // its walks there.

@@ -26,7 +26,6 @@ namespace contract = QelTemplate::contract;
 
 // A customer's capsule touches a volume this far before its centre line enters it.
 constexpr float customer_radius = 0.3f;
-constexpr float sample_step = 0.05f;
 
 struct Spot {
     const rt::Object* spot;
@@ -91,18 +90,6 @@ JourneyPlaces places_of(const CheckedScene& scene) {
     return p;
 }
 
-// Points along a path's corners, every few centimetres.
-std::vector<glm::vec2> samples(const std::vector<glm::vec3>& path) {
-    std::vector<glm::vec2> out;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const glm::vec2 a(path[i].x, path[i].z), b(path[i + 1].x, path[i + 1].z);
-        const int n = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / sample_step)));
-        for (int s = 0; s < n; ++s) out.push_back(a + (b - a) * (static_cast<float>(s) / n));
-    }
-    if (!path.empty()) out.emplace_back(path.back().x, path.back().z);
-    return out;
-}
-
 int entries(const rt::Footprint& box, const std::vector<glm::vec2>& points) {
     int n = 0;
     bool inside = false;
@@ -158,7 +145,7 @@ class Journey {
     // Every other station's arrival volume the walk touches.
     void through_arrivals(const rt::Object& own, const std::vector<glm::vec3>& path, const std::string& walk,
                           const rt::Object& blame) {
-        const std::vector<glm::vec2> points = samples(path);
+        const std::vector<glm::vec2> points = path_samples(path);
         for (auto& [arrival, box] : p_.arrivals) {
             if (arrival == &own) continue;
             const rt::Footprint touched = box.grown(customer_radius);
@@ -189,7 +176,7 @@ class Journey {
             each_way_out([&](const rt::Object& from, const std::string& what) {
                 const auto path = surface.find_path(at(from), at(*exit));
                 if (path.empty()) return;  // reachability is reported on its own
-                const int n = entries(p_.cash_desk_box, samples(path));
+                const int n = entries(p_.cash_desk_box, path_samples(path));
                 if (n != 1)
                     b_.at(from, "the path from " + what + " to the exit enters the cash desk \"" +
                                     p_.cash_desk->name + "\" " + std::to_string(n) +

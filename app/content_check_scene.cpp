@@ -1,5 +1,7 @@
 #include "app/content_check_scene.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "runtime/physics/collider.hpp"
@@ -60,6 +62,18 @@ std::optional<rt::Footprint> trigger_footprint(const rt::Object& o) {
     for (const rt::Collider* c : o.get_components<rt::Collider>())
         if (c->enabled() && c->is_trigger) return c->footprint();
     return std::nullopt;
+}
+
+std::vector<glm::vec2> path_samples(const std::vector<glm::vec3>& path) {
+    constexpr float step = 0.05f;
+    std::vector<glm::vec2> out;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const glm::vec2 a(path[i].x, path[i].z), b(path[i + 1].x, path[i + 1].z);
+        const int n = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / step)));
+        for (int s = 0; s < n; ++s) out.push_back(a + (b - a) * (static_cast<float>(s) / n));
+    }
+    if (!path.empty()) out.emplace_back(path.back().x, path.back().z);
+    return out;
 }
 
 }  // namespace gymfloor

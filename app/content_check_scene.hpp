@@ -88,6 +88,8 @@ bool has_type(const rt::Object& o, std::string_view type);
 // The object's trigger volume on the floor: its first enabled trigger collider's footprint, as the physics
 // world tests it.
 std::optional<rt::Footprint> trigger_footprint(const rt::Object& o);
+// A path's corners as floor points every few centimetres (5 cm), for rules on what a walk passes through.
+std::vector<glm::vec2> path_samples(const std::vector<glm::vec3>& path);
 // The world xz position of an object.
 inline glm::vec2 floor_point(const rt::Object& o) {
     return {o.position().x, o.position().z};
