@@ -43,9 +43,10 @@ std::string SoakResult::summary() const {
     const double minutes = seconds / 60.0;
     out << std::fixed << std::setprecision(1) << setup << ", seed " << seed << ", " << minutes
         << " game-minutes: " << figures.admitted << " admitted, " << figures.paid << " served and paid, "
-        << figures.trainings << " trainings, " << figures.drinks << " drinks, " << figures.collected
-        << " payments collected, " << figures.spent << " spent, money " << money_start << " -> " << money_end
-        << ", earned " << (minutes > 0 ? (100.0 * figures.collected + 50.0 * figures.drinks) / minutes : 0)
+        << figures.left - figures.paid << " left unserved, " << figures.trainings << " trainings, "
+        << figures.drinks << " drinks, " << figures.collected << " payments collected, " << figures.spent
+        << " spent, money " << money_start << " -> " << money_end << ", earned "
+        << (minutes > 0 ? (100.0 * figures.collected + 50.0 * figures.drinks) / minutes : 0)
         << " per game-minute, longest wait " << figures.longest_wait << " s";
     if (figures.longest_wait_customer >= 0)
         out << " (customer " << figures.longest_wait_customer << " in " << figures.longest_wait_line << ")";

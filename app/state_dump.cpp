@@ -31,6 +31,7 @@
 #include "runtime/fx/fx_service.hpp"
 #include "runtime/nav/nav_agent.hpp"
 #include "runtime/physics/collider.hpp"
+#include "runtime/platform/haptics/haptics_service.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/fade_group.hpp"
 #include "runtime/ui/image.hpp"
@@ -121,7 +122,7 @@ class CustomerIds : public rt::Service {
 // Cursors for the "since the previous state line" lists.
 struct EventCursors : rt::Service {
     explicit EventCursors(rt::World&) {}
-    std::uint64_t fx = 0, audio = 0;
+    std::uint64_t fx = 0, audio = 0, haptics = 0;
     std::size_t anim = 0;
 };
 
@@ -350,6 +351,9 @@ json state_json(rt::World& world, StateDetail detail) {
              {"girl", outfit && outfit->isGirl},
              {"dressed", c->teksefer3},
              {"leaving", c->isExit},
+             {"trained", c->trained()},
+             {"drank", c->drank()},
+             {"left", c->counted_out()},
              {"paid", c->has_paid()},
              {"activity", c->random},
              {"line", line}});
@@ -358,6 +362,7 @@ json state_json(rt::World& world, StateDetail detail) {
 
     auto* tutorial = TutorialManager::instance.get();
     out["tutorial"] = {{"present", tutorial != nullptr}, {"level", TutorialManager::level(world)}};
+    out["top_up"] = TutorialManager::top_up(world);
     if (!full) return out;
     json doors = json::object();
     for (auto* d : world.find_components<DoorController>(true))
@@ -384,6 +389,12 @@ json state_json(rt::World& world, StateDetail detail) {
         cursors.audio = audio->next_cursor();
     }
     out["sounds"] = sounds;
+    json pulses = json::array();
+    if (auto* haptics = world.find_service<rt::HapticsService>()) {
+        for (auto& p : haptics->pulses_since(cursors.haptics)) pulses.push_back(p.what);
+        cursors.haptics = haptics->next_cursor();
+    }
+    out["pulses"] = pulses;
     return out;
 }
 

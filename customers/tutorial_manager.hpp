@@ -22,6 +22,7 @@ class TutorialManager : public rt::Component {
     rt::Ref<rt::Object> Tutorial5;  // shown at counter 5
     bool teksefer = false;
     bool teksefer2 = false;
+    bool teksefer3 = false;          // the first run's one top-up has been given
     std::int32_t tutorialLevel = 0;  // the step counter
     // First-run content that does not sit under the manager (the zones and hints, the overlay): removed
     // with the manager when a later run starts, so none of it shows or reacts, and when the tutorial ends.
@@ -42,10 +43,18 @@ class TutorialManager : public rt::Component {
     static int level(rt::World& world);
     static void advance(rt::World& world);
 
+    // Called by a purchase zone the avatar has entered, before it checks the price. When the zone sells
+    // the locker or bench press the tutorial still needs and the balance cannot pay for what it still
+    // needs, the balance is topped up by that shortfall: once per first run, so money spent elsewhere
+    // cannot lock a new player out, nor can the top-up be drawn on again and again. Given on the zone
+    // itself, the money goes where it is meant for; what is left is what the other item costs.
+    void cover_shortfall(const rt::Object& zone);
+    // What the top-up gave in this scene's first run (0 before it or without one); kept, like the
+    // counter, after the manager has gone.
+    static int top_up(rt::World& world);
+
   private:
     // Whether the tutorial customer can be admitted and has a bench press to go to.
     bool tutorial_needs_bought() const;
-    // Tops the balance up to what the missing locker and bench press cost, so that money spent elsewhere
-    // cannot lock a new player out of the tutorial.
-    void cover_tutorial_needs();
+    int topUp_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "frame/contract.hpp"
 #include "frame/singleton.hpp"
 #include "frame/sound_manager.hpp"
+#include "frame/vibration.hpp"
 #include "player/money.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -61,7 +62,10 @@ void birikenParaScript::paralariTopla() {
         retry_at_ = now + retry_seconds;
         return;
     }
-    if (parasayisi > 0) QelTemplate::PlaySound(QelTemplate::contract::sounds::coin);
+    if (parasayisi > 0) {
+        QelTemplate::PlaySound(QelTemplate::contract::sounds::coin);
+        QelTemplate::Vibrate(world(), QelTemplate::pulses::collect);
+    }
     parasayisi = 0;
     for (auto& stack : paralar)
         if (stack) stack->set_active(false);

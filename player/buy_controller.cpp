@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "customers/tutorial_manager.hpp"
 #include "frame/contract.hpp"
 #include "frame/sound_manager.hpp"
+#include "frame/vibration.hpp"
 #include "player/gym_aletleri.hpp"
 #include "player/money.hpp"
 #include "runtime/core/world.hpp"
@@ -103,6 +105,7 @@ void buyController::on_trigger_enter(rt::Collider& other) {
     if (!other.object().compare_tag(contract::tags::Player)) return;
     auto& store = world().service<rt::SettingsStore>();
     if (teksefer) return;
+    if (auto* tutorial = TutorialManager::instance.get()) tutorial->cover_shortfall(object());
     if (store.get_int(contract::keys::Money) < price) return refuse();
     // The price and what it bought are one write, so no moment of the store holds one without the other.
     // A purchase cut short by closing the game is still restored; one the store refused never started,
@@ -158,6 +161,7 @@ rt::Routine buyController::money_stream() {
 
 void buyController::Geciktir() {
     QelTemplate::PlaySound(contract::sounds::pop);
+    QelTemplate::Vibrate(world(), QelTemplate::pulses::purchase);
     if (SellingItem) SellingItem->set_active(true);
     if (NextLock) NextLock->set_active(true);
     object().set_active(false);
