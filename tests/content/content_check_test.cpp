@@ -5,6 +5,8 @@
 #include <functional>
 #include <sstream>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -93,6 +95,8 @@ TEST(ContentCheck, TheGymHoldsTheSceneContract) {
 
 struct Breakage {
     const char* name;
+    // Test output names the case, not the bytes of the row.
+    friend void PrintTo(const Breakage& c, std::ostream* os) { *os << c.name; }
     std::string resource;
     std::function<void(json&)> edit;
     std::string message;  // part of the expected report

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "app/content_check.hpp"
@@ -28,6 +30,8 @@ std::string nested_objects(int levels) {
 
 struct LimitCase {
     const char* name;
+    // Test output names the case, not the bytes of the row.
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
     std::function<void(const TempDir&)> write;  // writes scenes/s.json and any prefabs
     const char* file;                           // where the problem is reported
     const char* message;                        // part of the message; empty: loads without error

@@ -140,36 +140,47 @@ TEST_F(Turnstile, AnEmptyLineShowsNoSignEvenWhenTheGymIsFull) {
 }
 
 TEST_F(Turnstile, TwoLockersAdmitSixAndTheSeventhWaitsUntilOneHasPaid) {
-    // Every station bought, so that every admitted customer finds one and stays inside.
-    start({{"tutorial", 1},
-           {"AlinanDolapSayisi", 2},
-           {"alinanKosuBandiSayisi", 8},
-           {"alinanBisikletSayisi", 8},
-           {"alinanBencPressSayisi", 6},
-           {"alinanDumbellSayisi", 6},
-           {"Salon", 1}});
-    cmd("goto Turnstile");
-    ASSERT_GE(run_until([&] { return turnstile().icerdekiMusteriSayisi == 6; }, 60), 0);
-    cmd("run 8");
-    EXPECT_EQ(turnstile().icerdekiMusteriSayisi, 6);
-    ASSERT_GE(waiting(), 1u);
-    rt::Object& seventh = *turnstile().Bekleyenler[0];
-    EXPECT_LT(bar(seventh), 1.0f);
+    // The player and the greeter each fill the bar; each must stop at the capacity border on its own.
+    struct Case {
+        const char* who;
+        bool player, greeter;
+    };
+    for (const Case c : {Case{"player", true, false}, Case{"greeter alone", false, true}}) {
+        SCOPED_TRACE(c.who);
+        // Every station bought, so that every admitted customer finds one and stays inside.
+        start({{"tutorial", 1},
+               {"AlinanDolapSayisi", 2},
+               {"alinanKosuBandiSayisi", 8},
+               {"alinanBisikletSayisi", 8},
+               {"alinanBencPressSayisi", 6},
+               {"alinanDumbellSayisi", 6},
+               {"Salon", 1},
+               {"Buyurcu", c.greeter ? 1 : 0}});
+        if (c.player) cmd("goto Turnstile");
+        ASSERT_GE(run_until([&] { return turnstile().icerdekiMusteriSayisi == 6; }, 90), 0);
+        cmd("run 8");
+        EXPECT_EQ(turnstile().icerdekiMusteriSayisi, 6);
+        ASSERT_GE(waiting(), 1u);
+        rt::Object& seventh = *turnstile().Bekleyenler[0];
+        EXPECT_LT(bar(seventh), 1.0f);
 
-    // One customer inside leaves: it pays once at the desk on its way out, and its place is free again.
-    ActiveBoyController* leaver = nullptr;
-    for (auto* w : walkers())
-        if (w->teksefer3) leaver = w;
-    ASSERT_NE(leaver, nullptr);
-    rt::Ref<rt::Object> gone = &leaver->object();
-    leaver->drink_served();  // it had a drink, so it pays
-    leaver->GYMexit();
-    ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 5; }, 30), 0);
-    EXPECT_EQ(state()["cash_desk"]["payments"], 1);
-    ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 6; }, 5), 0)
-        << "the seventh comes in";
-    ASSERT_GE(run_until([&] { return !gone; }, 15), 0) << "removed at the exit";
-    EXPECT_EQ(state()["cash_desk"]["payments"], 1);
+        // One customer inside leaves: it pays once at the desk on its way out, and its place is free again.
+        ActiveBoyController* leaver = nullptr;
+        for (auto* w : walkers())
+            if (w->teksefer3) leaver = w;
+        ASSERT_NE(leaver, nullptr);
+        rt::Ref<rt::Object> gone = &leaver->object();
+        leaver->drink_served();  // it had a drink, so it pays
+        leaver->GYMexit();
+        ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 5; }, 30), 0);
+        EXPECT_EQ(state()["cash_desk"]["payments"], 1);
+        // The greeter alone takes 5 s from an empty bar.
+        ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 6; }, 7), 0)
+            << "the seventh comes in";
+        ASSERT_GE(run_until([&] { return !gone; }, 15), 0) << "removed at the exit";
+        EXPECT_EQ(state()["cash_desk"]["payments"], 1);
+        stop();
+    }
 }
 
 }  // namespace

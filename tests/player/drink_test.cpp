@@ -7,6 +7,7 @@
 #include "gym_fixture.hpp"
 #include "player/player_controller.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/nav/nav_agent.hpp"
 #include "runtime/ui/progress_bar.hpp"
 
 namespace player_tests {
@@ -123,6 +124,27 @@ TEST_F(Drinks, TheAfterDrinkStepMovesUpTheWholeLine) {
     cmd("run 2.05");
     ASSERT_EQ(line(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(DrinkTargets::instance->Drinkers[i].get(), line_of_four[i + 1]);
+}
+
+// After a served drink every walker behind the head is sent one place forward: in lines of 2, 3 and 4 the
+// walker that stood at place i walks to place i - 1.
+TEST_F(Drinks, AfterAServedDrinkEachWalkerInLineIsSentToThePlaceAhead) {
+    for (int n : {2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << "a line of " << n);
+        play({{"tutorial", 1}, {"Barmen", 1}, {"Money", 0}});
+        std::vector<rt::Object*> walkers;
+        for (int i = 0; i < n; ++i) walkers.push_back(&drinker());
+        run_until([&] { return money() > 0; }, 5);
+        cmd("run 2.05");
+        ASSERT_EQ(line(), static_cast<std::size_t>(n - 1));
+        for (int i = 1; i < n; ++i) {
+            const glm::vec3 to = walkers[i]->get_component<rt::NavAgent>()->destination();
+            const glm::vec3 place = world->find("DrinkPlace" + std::to_string(i - 1))->position();
+            EXPECT_LT(glm::length(glm::vec2(to.x - place.x, to.z - place.z)), 0.05f)
+                << "the walker from place " << i;
+        }
+        stop();
+    }
 }
 
 // If the served customer has left the line before its after-drink step, the new head keeps its place.

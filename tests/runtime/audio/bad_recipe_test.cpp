@@ -1,4 +1,6 @@
 // A bad recipe names its file and the JSON path of the offending value; a missing one names the file.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "runtime/audio/audio_service.hpp"
@@ -9,6 +11,8 @@ namespace {
 
 struct BadRecipe {
     const char* name;
+    // Test output names the case, not the bytes of the row.
+    friend void PrintTo(const BadRecipe& c, std::ostream* os) { *os << c.name; }
     const char* json;
     const char* path;
     const char* says;

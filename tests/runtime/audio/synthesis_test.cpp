@@ -1,5 +1,7 @@
 // Clips synthesised from recipes: every shipped sound is audible and of its expected length, tones have
 // their pitch, timing follows the recipe, and noise is the same in every run.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +29,8 @@ rt::Recipe parse(const char* json) {
 
 struct Shipped {
     const char* name;
+    // Test output names the case, not the bytes of the row.
+    friend void PrintTo(const Shipped& c, std::ostream* os) { *os << c.name; }
     double min_seconds, max_seconds;
 };
 

@@ -65,6 +65,35 @@ TEST_F(Routines, SecondsAreGameTimeAndNeverTheSameFrame) {
     EXPECT_EQ(count, 2);
 }
 
+rt::Routine wait_once(double seconds, int& count) {
+    co_await rt::WaitSeconds(seconds);
+    ++count;
+}
+
+// Frame times summed in floating point land a hair short of the due time (ten 0.1 s frames make
+// 0.9999999999999999): the wait and the delayed call still fall due on that frame, not one later.
+TEST_F(Routines, AWaitAndADelayedCallFallDueOnTheFrameThatReachesTheirTime) {
+    struct Case {
+        double dt;
+        int frames;
+        double delay;
+    };
+    for (const Case c : {Case{0.1, 10, 1.0}, Case{1.0 / 60, 120, 2.0}, Case{0.02, 50, 1.0}}) {
+        SCOPED_TRACE(testing::Message() << c.frames << " x " << c.dt << " s");
+        world->step_frame(c.dt);  // started inside a running clock, not at zero
+        journal().clear();
+        int resumed = 0;
+        owner->start_routine(wait_once(c.delay, resumed));
+        owner->invoke("Ping", c.delay);
+        for (int i = 1; i < c.frames; ++i) world->step_frame(c.dt);
+        EXPECT_EQ(resumed, 0) << "a frame early";
+        EXPECT_TRUE(journal().empty()) << "a frame early";
+        world->step_frame(c.dt);
+        EXPECT_EQ(resumed, 1);
+        EXPECT_EQ(journal(), (std::vector<std::string>{"r:Ping"}));
+    }
+}
+
 TEST_F(Routines, DeactivationAndDestructionStopRoutines) {
     int count = 0;
     owner->start_routine(tick_every(0.0, count));

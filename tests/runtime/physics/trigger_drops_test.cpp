@@ -1,6 +1,8 @@
 // Pairs that end because a side stops taking part: dropped without a leave; and faults inside callbacks.
 #include <stdexcept>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "physics_fixture.hpp"
@@ -10,6 +12,8 @@ namespace {
 
 struct DropCase {
     const char* name;
+    // Test output names the case, not the bytes of the row.
+    friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
     const char* side;  // "Zone" or "Walker"
     std::function<void(rt::World&, rt::Object&)> drop;
     std::function<void(rt::World&, rt::Object&)> restore;  // null: cannot come back
@@ -94,6 +98,24 @@ TEST_F(DropsDuringAStep, AVolumeDisabledByTheBodysListenerStopsReportingAtOnce) 
     EXPECT_EQ(take(), (Strings{"Zone:enter:First", "First:enter:Zone"}));
     step();
     EXPECT_TRUE(take().empty());
+}
+
+// The pair is dropped between two listeners on one object: the one still to be told hears nothing.
+TEST_F(DropsDuringAStep, AVolumeDroppedByTheFirstListenerIsNotToldToTheSecond) {
+    auto& zone = box("Zone", {0, 0}, {2, 2}, true);
+    auto& walker = body("Walker", {0, 0}, true);
+    walker.object().get_component<TriggerLog>()->also = [&](const std::string&, rt::Collider&) {
+        zone.set_enabled(false);
+    };
+    Strings second;
+    walker.object().add_component<TriggerLog>(second);
+    step();
+    EXPECT_EQ(take(), (Strings{"Zone:enter:Walker", "Walker:enter:Zone"}));
+    EXPECT_TRUE(second.empty()) << "told of a pair that its neighbour had dropped";
+    step();
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(second.empty());
+    expect_no_errors();
 }
 
 TEST_F(DropsDuringAStep, ADestroyedListenerIsSkippedAndTheRestHear) {

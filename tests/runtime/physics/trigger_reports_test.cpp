@@ -1,6 +1,8 @@
 // Trigger reports: enter, stay and leave over steps, who hears them, which pairs report at all.
 #include <functional>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "physics_fixture.hpp"
@@ -87,6 +89,8 @@ TEST_F(TriggerReports, EveryEnabledComponentOfTheObjectIsTold) {
 
 struct PairCase {
     const char* name;
+    // Test output names the case, not the bytes of the row.
+    friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
     bool a_trigger, a_body, b_trigger, b_body;
     bool reports;
 };

@@ -4,6 +4,8 @@
 //    message says where the file went;
 //  - Refused: StoreError naming the file, and the file (or what a link points at) is left exactly as it
 //    was, nothing moved aside; the store stays usable in memory.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,6 +50,8 @@ using Maker = std::function<std::shared_ptr<void>(const fs::path& file)>;
 
 struct BrokenCase {
     const char* name;
+    // Test output names the case, not the bytes of the row.
+    friend void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
     Outcome outcome;
     const char* message;  // part of the message (or the error)
     Maker make;
