@@ -536,13 +536,14 @@ class SceneRules {
         struct Control {
             const char* name;
             const char* method;
+            const char* or_method = nullptr;  // an end card may let play go on instead of restarting
         };
-        for (Control c :
-             {Control{"StartButton", "OnPressStart"}, Control{"RestartButton", nullptr},
-              Control{"ContinueButton", "OnPressRestart"}, Control{"SettingsButton", "OnPressSettingsButton"},
-              Control{"SoundButton", "OnPressSoundButton"},
-              Control{"VibrationButton", "OnPressVibrationButton"}, Control{"HadiHadiButton", "HadiHadi"},
-              Control{"HelpViewButton", "switchWiew"}}) {
+        for (Control c : {Control{"StartButton", "OnPressStart"}, Control{"RestartButton", nullptr},
+                          Control{"ContinueButton", "OnPressRestart", "OnPressContinue"},
+                          Control{"SettingsButton", "OnPressSettingsButton"},
+                          Control{"SoundButton", "OnPressSoundButton"},
+                          Control{"VibrationButton", "OnPressVibrationButton"},
+                          Control{"HadiHadiButton", "HadiHadi"}, Control{"HelpViewButton", "switchWiew"}}) {
             auto it = by_name_.find(c.name);
             if (it == by_name_.end()) {
                 fail("/objects", std::string("no control named \"") + c.name + "\"");
@@ -560,9 +561,12 @@ class SceneRules {
                 bool bound = false;
                 if (b->fields.contains("on_click") && b->fields["on_click"].is_array())
                     for (auto& l : b->fields["on_click"])
-                        if (l.is_object() && l.value("method", "") == c.method)
+                        if (l.is_object() && (l.value("method", "") == c.method ||
+                                              (c.or_method && l.value("method", "") == c.or_method)))
                             bound = listener_ok(*o, l) || bound;
-                if (!bound) fail(*o, std::string("\"") + c.name + "\" must be bound to " + c.method);
+                if (!bound)
+                    fail(*o, std::string("\"") + c.name + "\" must be bound to " + c.method +
+                                 (c.or_method ? std::string(" or ") + c.or_method : std::string()));
             }
         }
     }

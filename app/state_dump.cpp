@@ -23,6 +23,7 @@
 #include "player/biriken_para_script.hpp"
 #include "player/buy_controller.hpp"
 #include "player/gym_aletleri.hpp"
+#include "player/gym_finish.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/player_controller.hpp"
 #include "player/save_notice.hpp"
@@ -363,6 +364,12 @@ json state_json(rt::World& world, StateDetail detail) {
     auto* tutorial = TutorialManager::instance.get();
     out["tutorial"] = {{"present", tutorial != nullptr}, {"level", TutorialManager::level(world)}};
     out["top_up"] = TutorialManager::top_up(world);
+    const auto* finish = GymFinish::instance.get();
+    const rt::Text* figures =
+        finish && finish->figures ? finish->figures->get_component<rt::Text>() : nullptr;
+    out["finish"] = {{"begun", finish && finish->teksefer},
+                     {"banner", finish && active(finish->banner)},
+                     {"figures", text_of(figures)}};
     if (!full) return out;
     json doors = json::object();
     for (auto* d : world.find_components<DoorController>(true))

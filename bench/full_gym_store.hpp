@@ -1,5 +1,5 @@
 // A store where the tutorial is passed and everything the gym sells is bought, for benchmarks of the full
-// gym.
+// gym and for tests of its finish. The finish has been seen, so play goes on in the full gym as after it.
 #pragma once
 
 #include <filesystem>
@@ -11,12 +11,8 @@
 
 namespace bench_support {
 
-inline std::string full_gym_store(const char* name) {
+inline void fill_full_gym(rt::SettingsStore& store) {
     namespace keys = QelTemplate::contract::keys;
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove(path);
-    rt::SettingsStore store;
-    store.open(path);
     store.set_int("tutorial-sample", 1);
     store.set_int(std::string(keys::tutorial), 1);
     for (const auto& family : kStationFamilies) store.set_int(std::string(family.count_key), family.size);
@@ -24,6 +20,15 @@ inline std::string full_gym_store(const char* name) {
     store.set_int(std::string(keys::Barmen), 1);
     store.set_int(std::string(keys::Salon), 1);
     store.set_int(std::string(keys::Buyurcu), 1);
+    store.set_int(std::string(keys::FinishShown), 1);
+}
+
+inline std::string full_gym_store(const char* name) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove(path);
+    rt::SettingsStore store;
+    store.open(path);
+    fill_full_gym(store);
     return path.string();
 }
 

@@ -37,6 +37,11 @@ void UIManager::StartGame() {
     require(mainPanel, "UIManager.mainPanel").ActiveSmooth(false, 0.5f);
 }
 
+void UIManager::ContinueGame() {
+    require(endPanel, "UIManager.endPanel").ActiveSmooth(false, 0.5f);
+    require(gamePanel, "UIManager.gamePanel").ActiveSmooth(true, 0.5f);
+}
+
 void UIManager::EndGame(bool success) {
     EndPanel& end = require(endPanel, "UIManager.endPanel");
     end.ActiveSmooth(true, 0.5f);

@@ -41,7 +41,9 @@ void birikenParaScript::paraEkle() {
     const int waiting_before = parasayisi;
     parasayisi = saturating_add(waiting_before, 1);
     try {
-        world().service<rt::SettingsStore>().set_int(keys::BirikenPara, parasayisi);
+        auto& store = world().service<rt::SettingsStore>();
+        store.set_ints({{keys::BirikenPara, parasayisi},
+                        {keys::ServedCustomers, saturating_add(store.get_int(keys::ServedCustomers), 1)}});
     } catch (const rt::StoreError& e) {
         // The payment stays on the desk for this session; the next change of the pile saves it along.
         world().log().warning(std::string("the cash desk could not be saved: ") + e.what());
@@ -57,7 +59,10 @@ void birikenParaScript::paralariTopla() {
     // step, so the next try waits a moment instead of stalling each step on a locked file.
     const double now = world().time().scene_time();
     if (now < retry_at_) return;
-    if (!add_money(world(), std::int64_t{parasayisi} * payment, {{keys::BirikenPara, 0}},
+    const std::int64_t amount = std::int64_t{parasayisi} * payment;
+    const int earned =
+        saturating_add(world().service<rt::SettingsStore>().get_int(keys::EarnedMoney), amount);
+    if (!add_money(world(), amount, {{keys::BirikenPara, 0}, {keys::EarnedMoney, earned}},
                    "the collected money")) {
         retry_at_ = now + retry_seconds;
         return;

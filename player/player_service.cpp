@@ -74,7 +74,10 @@ void PlayerController::pay_drink(bool& guard, rt::Object& drinker) {
     guard = true;
     served_ = &drinker;
     if (auto* walker = drinker.get_component<ActiveBoyController>()) walker->drink_served();
-    add_money(world(), drink_price);
+    auto& store = world().service<rt::SettingsStore>();
+    add_money(world(), drink_price,
+              {{contract::keys::EarnedMoney,
+                saturating_add(store.get_int(contract::keys::EarnedMoney), drink_price)}});
     QelTemplate::PlaySound(contract::sounds::drink);
     QelTemplate::Vibrate(world(), QelTemplate::pulses::drink);
     start_routine(drink_bill_burst());

@@ -2,6 +2,7 @@
 // surface, with a few direct looks at the world where the state line does not carry what a test needs.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@ class GymTest : public ::testing::Test {
             rt::SettingsStore seed;
             seed.open(options.store_path);
             if (hint_seen) seed.set_int("tutorial-sample", 1);
+            if (seed_with) seed_with(seed);
             for (auto& [key, value] : stored) seed.set_int(key, value);
         }
         std::string error;
@@ -103,6 +105,7 @@ class GymTest : public ::testing::Test {
     std::unique_ptr<rt::World> world;
     std::unique_ptr<gymfloor::Automation> automation;
     bool hint_seen = true;
+    std::function<void(rt::SettingsStore&)> seed_with;  // writes before `stored`, when set
     int line_ = 0;
     int starts_ = 0;
 };
