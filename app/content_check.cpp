@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "app/content_check_layout.hpp"
 #include "app/content_check_rules.hpp"
 #include "app/content_check_view.hpp"
 #include "runtime/anim/anim_service.hpp"
@@ -232,6 +233,7 @@ std::vector<ContentBreach> find_content_breaches(rt::World& world, const Content
         scene.world = &world;
         check_scene_contract(scene, breaches);
     }
+    for (auto& b : find_layout_breaches(res.root())) found.push_back(std::move(b));
     return found;
 }
 

@@ -72,10 +72,12 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
     const bool in_memory = options.autoplay && options.store_path.empty();
     if (!in_memory) {
         try {
-            const auto path = options.store_path.empty() ? rt::default_store_path()
-                                                         : std::filesystem::path(options.store_path);
-            // A file moved aside is reported once, through the log.
-            world->service<rt::SettingsStore>().open(path);
+            // A file moved aside is reported once, through the log. Only the game's own folder is made
+            // as needed; a path the player names must lie in a folder that exists.
+            if (options.store_path.empty())
+                world->service<rt::SettingsStore>().open(rt::default_store_path(), rt::StoreLocation::Own);
+            else
+                world->service<rt::SettingsStore>().open(options.store_path, rt::StoreLocation::Chosen);
         } catch (const std::exception& e) {
             // The store's own message names it and the file; the way out is another file.
             error = std::string(e.what()) + "; choose another file with --store PATH";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include <pwd.h>
 #include <sqlite3.h>
@@ -79,11 +80,12 @@ void SettingsStore::close() {
     reported_out_of_range_.clear();
 }
 
-void SettingsStore::open_connection(const std::string& filename) {
-    // The file exists already (created 0600 by us), so SQLite is never the one to create it; nor does it
-    // follow a link put in its place since.
-    const int flags = filename == ":memory:" ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY
-                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+void SettingsStore::open_connection(const std::string& filename, bool read_only) {
+    // The file exists already (made by us, or found to be a store), so SQLite is never the one to create
+    // it; nor does it follow a link put in its place since.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+    if (filename == ":memory:") flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;
+    if (read_only) flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW;
     const int rc = sqlite3_open_v2(filename.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -98,6 +100,8 @@ void SettingsStore::open_connection(const std::string& filename) {
     // A store file comes from outside: it may not run code through its schema.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A look at a file that may be someone else's leaves its log as it found it.
+    if (read_only) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 #ifdef __EMSCRIPTEN__
     // The browser's file system has no shared memory for the log's index. The page is the file's only
     // user, so the connection holds it alone from the first read on and SQLite keeps that index in its
@@ -110,36 +114,108 @@ void SettingsStore::open_connection(const std::string& filename) {
 void SettingsStore::open_in_memory() {
     close();
     moved_aside_.clear();
-    open_connection(":memory:");
+    open_connection(":memory:", false);
     store_schema::create(db_);
     prepare_statements();
 }
 
-std::string SettingsStore::open(const std::filesystem::path& path) {
+namespace {
+
+[[noreturn]] void refuse(const std::filesystem::path& path, const std::string& why) {
+    throw StoreError("settings store: " + path.string() + " " + why +
+                     "; it was left as it is: give the path of a store file, or of a file that does not "
+                     "exist yet");
+}
+
+}  // namespace
+
+void SettingsStore::create_store_file(const std::filesystem::path& path, StoreLocation location) {
+    using store_file::exists_no_follow;
+    const std::filesystem::path log = path.string() + "-wal";
+    if (exists_no_follow(log))
+        throw StoreError("settings store: " + path.string() + " is missing but its write-ahead log " +
+                         log.string() +
+                         " is there, and it may hold saved games; both were left as they are: put the "
+                         "store file back, or move the log away to start afresh");
+    const auto folder = path.parent_path();
+    if (location == StoreLocation::Own) {
+        store_file::create_private_folders(folder);
+    } else if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+        throw StoreError("settings store: cannot create " + path.string() + ": the folder " +
+                         folder.string() +
+                         (exists_no_follow(folder) ? " is not a folder" : " does not exist"));
+    }
+    store_file::create_whole(path, [this](const std::string& temporary) {
+        open_connection(temporary, false);
+        store_schema::create(db_);
+        configure_durability(temporary);
+        sqlite3_close_v2(std::exchange(db_, nullptr));
+    });
+}
+
+std::string SettingsStore::open(const std::filesystem::path& path, StoreLocation location) {
+    using store_file::Found;
     close();
     moved_aside_.clear();
     std::string message;
     try {
-        store_file::create_private_folders(path.parent_path());
-        store_file::ensure_private_file(path);
-        open_connection(path.string());
-        store_schema::Inspection found = store_schema::inspect(db_, path);
-        if (found.state == store_schema::State::Foreign)
-            throw StoreError("settings store: " + path.string() + " is not a settings store (" +
-                             found.problem +
-                             "); it was left as it is: move it away or give another --store path");
-        if (found.state == store_schema::State::Invalid) {
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            moved_aside_ = store_file::move_aside(path);
-            message = "settings store " + path.string() + " is not a valid store (" + found.problem +
-                      "); moved it to " + moved_aside_.string() + " and started with an empty store";
-            store_file::ensure_private_file(path);
-            open_connection(path.string());
-            found = store_schema::inspect(db_, path);
+        Found found = store_file::look_at(path);
+        if (found == Found::Nothing) {
+            create_store_file(path, location);
+            found = store_file::look_at(path);
         }
-        configure_durability();
-        if (found.state == store_schema::State::Blank) store_schema::create(db_);
+        const bool own = location == StoreLocation::Own;
+        switch (found) {
+            case Found::Link:
+                throw StoreError("settings store: " + path.string() +
+                                 " is a symbolic link; give the path of the store file itself");
+            case Found::NotRegular:
+            case Found::Nothing:
+                throw StoreError("settings store: " + path.string() + " is not a regular file");
+            case Found::Other:
+                refuse(path, "is not a settings store (it is not a SQLite database)");
+            case Found::Empty:
+                if (!own) refuse(path, "is empty, not a settings store");
+                break;
+            case Found::Zeros:
+                if (!own) refuse(path, "holds only zero bytes, not a settings store");
+                moved_aside_ = store_file::move_aside(path);
+                message = "settings store " + path.string() + " is not a valid store (it holds only zero " +
+                          "bytes); moved it to " + moved_aside_.string() + " and started with an empty store";
+                create_store_file(path, location);
+                break;
+            case Found::Sqlite: {
+                // A first look that can change nothing: only a file found to be ours is opened to write.
+                const std::string index = path.string() + "-shm";
+                const bool had_index = store_file::exists_no_follow(index);
+                open_connection(path.string(), true);
+                const store_schema::Inspection seen = store_schema::inspect(db_, path);
+                sqlite3_close_v2(std::exchange(db_, nullptr));
+                // The log's index SQLite made for the look goes with it: nothing is left beside
+                // another program's file.
+                if (seen.state == store_schema::State::Foreign && !had_index) ::unlink(index.c_str());
+                if (seen.state == store_schema::State::Foreign)
+                    throw StoreError("settings store: " + path.string() + " is not a settings store (" +
+                                     seen.problem +
+                                     "); it was left as it is: move it away or give another --store path");
+                if (seen.state == store_schema::State::Invalid) {
+                    moved_aside_ = store_file::move_aside(path);
+                    message = "settings store " + path.string() + " is not a valid store (" + seen.problem +
+                              "); moved it to " + moved_aside_.string() + " and started with an empty store";
+                    create_store_file(path, location);
+                }
+                break;
+            }
+        }
+        store_file::narrow_to_private(path);
+        open_connection(path.string(), false);
+        const store_schema::Inspection found_now = store_schema::inspect(db_, path);
+        if (found_now.state == store_schema::State::Foreign ||
+            found_now.state == store_schema::State::Invalid)
+            throw StoreError("settings store: " + path.string() + " changed while it was opened (" +
+                             found_now.problem + "); it was left as it is");
+        configure_durability(path);
+        if (found_now.state == store_schema::State::Blank) store_schema::create(db_);
         prepare_statements();
         load_values();
     } catch (...) {
@@ -154,7 +230,7 @@ std::string SettingsStore::open(const std::filesystem::path& path) {
     return message;
 }
 
-void SettingsStore::configure_durability() {
+void SettingsStore::configure_durability(const std::filesystem::path& file) {
     std::string mode;
     const int rc = sqlite3_exec(
         db_, "PRAGMA journal_mode = WAL",
@@ -163,9 +239,9 @@ void SettingsStore::configure_durability() {
             return 0;
         },
         &mode, nullptr);
-    if (rc != SQLITE_OK) fail_write(rc, "switch to write-ahead logging in");
+    if (rc != SQLITE_OK) fail_write(rc, "switch to write-ahead logging in", file);
     if (mode != "wal")
-        throw StoreError("settings store: cannot use " + path_.string() +
+        throw StoreError("settings store: cannot use " + file.string() +
                          ": write-ahead logging unavailable (journal mode " + mode + ")");
     // Each write is its own transaction; FULL syncs the log at every commit.
     check(db_, sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr),
@@ -237,14 +313,18 @@ void SettingsStore::set_ints(const std::vector<StoreEntry>& entries) {
 }
 
 void SettingsStore::fail_write(int rc, const char* doing) const {
+    fail_write(rc, doing, path_);
+}
+
+void SettingsStore::fail_write(int rc, const char* doing, const std::filesystem::path& file) const {
     // Taken before the rollback, whose own complaint ("no transaction is active" when SQLite already
     // rolled back) would hide the cause.
     const std::string message = sqlite3_errmsg(db_);
     const int sys = sqlite3_system_errno(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    const std::string where = in_memory() ? std::string("the store in memory") : path_.string();
+    const std::string where = file.empty() ? std::string("the store in memory") : file.string();
     throw StoreError("settings store: cannot " + std::string(doing) + " " + where + ": " +
-                     store_errors::cause(rc, message, sys, path_));
+                     store_errors::cause(rc, message, sys, file));
 }
 
 void SettingsStore::write_batch(const StoreEntry* first, const StoreEntry* last) {

@@ -6,9 +6,11 @@
 // survives the process being killed (and a power cut) straight after, and a batch is never half there.
 // Keys are case-sensitive and bound as parameters, never spliced into SQL.
 //
-// Opening: a final symbolic link is not followed; a file that is not SQLite or fails its integrity check
-// is moved aside under a timestamped name and the store starts empty (and says so); a valid SQLite
-// database that is not a store of ours is refused and left untouched.
+// Opening: only a file that is recognisably the game's own store is ever changed, moved or narrowed: a
+// SQLite file whose contents are damaged is moved aside under a timestamped name and the store starts
+// empty (and says so), as is an empty or all-zero file in the game's own data folder. Anything else that
+// exists at the path (a text file, another program's database, a link, a FIFO) is refused, byte for byte
+// and mode for mode as it was.
 //
 // As a world service it works in memory until open(path) is called, so tests and tools need no file.
 #pragma once
@@ -42,6 +44,11 @@ class StoreError : public std::runtime_error {
 // $XDG_DATA_HOME/gymfloor/store.db, else ~/.local/share/gymfloor/store.db.
 std::filesystem::path default_store_path();
 
+// Where a store file is: in the game's own data folder (whose folders are made as needed, and where an
+// empty or all-zero file is a store a crash left unfinished), or at a path someone chose (whose folder
+// must exist, and where only a SQLite file is taken for a store).
+enum class StoreLocation { Chosen, Own };
+
 // One key and the value to write under it.
 using StoreEntry = std::pair<std::string_view, int>;
 
@@ -55,13 +62,13 @@ class SettingsStore : public Service {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Opens (or creates) the store file, creating missing folders 0700 and the file 0600. A file that is
-    // not SQLite or is damaged is moved aside and an empty store started: the returned text says so and
-    // where the file went (it is also logged as a warning); empty when the file opened cleanly. Throws
-    // StoreError, naming the file, when it cannot be used at all (a symbolic link, another program's
-    // database, a newer format, no permission, locked); the file is then left as it was. Whatever was in
-    // the store before is dropped.
-    std::string open(const std::filesystem::path& path);
+    // Opens (or creates, 0600) the store file; in the game's own folder missing folders are made 0700. A
+    // damaged store is moved aside and an empty store started: the returned text says so and where the
+    // file went (it is also logged as a warning); empty when the file opened cleanly. Throws StoreError,
+    // naming the file, when it cannot be used at all (not a store, a symbolic link, another program's
+    // database, a newer format, a log without its store, no permission, locked, no such folder); the file
+    // is then left as it was. Whatever was in the store before is dropped.
+    std::string open(const std::filesystem::path& path, StoreLocation location = StoreLocation::Chosen);
     // A fresh, empty store that lives only as long as this object.
     void open_in_memory();
     // The open file; empty in memory.
@@ -95,14 +102,16 @@ class SettingsStore : public Service {
 
   private:
     void close();
-    void open_connection(const std::string& filename);
-    void configure_durability();
+    void open_connection(const std::string& filename, bool read_only);
+    void create_store_file(const std::filesystem::path& path, StoreLocation location);
+    void configure_durability(const std::filesystem::path& file);
     void prepare_statements();
     void load_values();
     void write_batch(const StoreEntry* first, const StoreEntry* last);
     sqlite3_stmt* prepare(const char* sql) const;
     int clamped(std::string_view key, std::int64_t value) const;
     [[noreturn]] void fail_write(int rc, const char* doing) const;
+    [[noreturn]] void fail_write(int rc, const char* doing, const std::filesystem::path& file) const;
 
     World* world_ = nullptr;
     sqlite3* db_ = nullptr;

@@ -1,6 +1,7 @@
 #include "runtime/store/store_errors.hpp"
 
 #include <cerrno>
+#include <cstring>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,6 +12,20 @@ namespace {
 
 bool writable(const std::filesystem::path& p) {
     return ::access(p.c_str(), W_OK) == 0;
+}
+
+// The first of the store's companion files (its log, the log's index) that exists and cannot be written,
+// with why; empty when there is none.
+std::string unwritable_companion(const std::filesystem::path& file) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = file.string() + suffix;
+        if (::access(companion.c_str(), F_OK) != 0 || ::access(companion.c_str(), W_OK) == 0) continue;
+        const int err = errno;
+        return "the file " + companion + " cannot be written (" +
+               (err == EPERM ? std::string("it is marked immutable") : std::strerror(err)) +
+               "); make it writable or move it away together with the store";
+    }
+    return "";
 }
 
 std::string folder_of(const std::filesystem::path& file) {
@@ -36,6 +51,8 @@ std::string cause(int rc, const std::string& sqlite_message, int system_errno,
             if (!file.empty() && !writable(folder_of(file)))
                 return "the folder " + folder_of(file) + " is read-only";
             if (!file.empty() && !writable(file)) return "the file is read-only";
+            if (!file.empty())
+                if (auto companion = unwritable_companion(file); !companion.empty()) return companion;
             return sqlite_message;
         case SQLITE_IOERR:
             return "a read or write of the file failed (" + sqlite_message + ")";

@@ -1,6 +1,8 @@
 #include "runtime/store/store_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -28,12 +30,61 @@ std::string local_timestamp() {
     return text;
 }
 
+// Closes a descriptor on every way out.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// A file of zeros this long or longer is not taken for a store left unfinished: it is read no further.
+constexpr off_t kLongestZeroStore = 1 << 20;
+
+}  // namespace
+
 bool exists_no_follow(const std::filesystem::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-}  // namespace
+Found look_at(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+        // A file where a folder should be is reported when the store is to be made there.
+        if (errno == ENOENT || errno == ENOTDIR) return Found::Nothing;
+        fail("look at", file, errno);
+    }
+    if (S_ISLNK(st.st_mode)) return Found::Link;
+    if (!S_ISREG(st.st_mode)) return Found::NotRegular;
+    // Read only: opening a file for reading changes nothing about it, and O_NONBLOCK keeps a FIFO swapped
+    // in since the lstat from blocking.
+    const Fd in{::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (in.fd < 0) {
+        if (errno == ELOOP) return Found::Link;
+        fail("open", file, errno);
+    }
+    if (::fstat(in.fd, &st) != 0) fail("look at", file, errno);
+    if (!S_ISREG(st.st_mode)) return Found::NotRegular;
+    if (st.st_size == 0) return Found::Empty;
+    static constexpr char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char first[sizeof header] = {};
+    const ssize_t n = ::pread(in.fd, first, sizeof first, 0);
+    if (n < 0) fail("read", file, errno);
+    if (n == static_cast<ssize_t>(sizeof header) && std::memcmp(first, header, sizeof header) == 0)
+        return Found::Sqlite;
+    if (st.st_size >= kLongestZeroStore) return Found::Other;
+    char block[4096];
+    for (off_t at = 0; at < st.st_size;) {
+        const ssize_t got = ::pread(in.fd, block, sizeof block, at);
+        if (got < 0) fail("read", file, errno);
+        if (got == 0) break;
+        if (std::any_of(block, block + got, [](char c) { return c != 0; })) return Found::Other;
+        at += got;
+    }
+    return Found::Zeros;
+}
 
 void create_private_folders(const std::filesystem::path& folder) {
     if (folder.empty()) return;
@@ -52,25 +103,39 @@ void create_private_folders(const std::filesystem::path& folder) {
     }
 }
 
-void ensure_private_file(const std::filesystem::path& file) {
+bool create_whole(const std::filesystem::path& file, const std::function<void(const std::string&)>& fill) {
+    std::string temporary = file.string() + ".new-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());  // 0600, a fresh name
+    if (fd < 0) fail("create", file, errno);
+    ::close(fd);
+    struct Removed {
+        const std::string& name;
+        ~Removed() {
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((name + suffix).c_str());
+        }
+    } removed{temporary};
+    fill(temporary);
+    // link() never replaces what lies at the path; a file system without links gets the rename, which
+    // might, after the look just before.
+    if (::link(temporary.c_str(), file.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (exists_no_follow(file)) return false;
+    if (::rename(temporary.c_str(), file.c_str()) != 0) fail("create", file, errno);
+    return true;
+}
+
+void narrow_to_private(const std::filesystem::path& file) {
     // Neither a link (whose target would be narrowed) nor a FIFO (which would block) is opened as the store.
-    const int fd =
-        ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0 && errno == ELOOP)
+    const Fd fd{::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK)};
+    if (fd.fd < 0 && errno == ELOOP)
         throw StoreError("settings store: " + file.string() +
                          " is a symbolic link; give the path of the store file itself");
-    if (fd < 0) fail("open", file, errno);
+    if (fd.fd < 0) fail("open", file, errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw StoreError("settings store: " + file.string() + " is not a regular file");
-    }
-    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
-        const int err = errno;
-        ::close(fd);
-        fail("restrict the permissions of", file, err);
-    }
-    ::close(fd);
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd.fd, st.st_mode & 07700) != 0)
+        fail("restrict the permissions of", file, errno);
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {

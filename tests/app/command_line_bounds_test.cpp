@@ -2,10 +2,18 @@
 // with status 2 and a message naming the flag, before any store or content is touched.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
 #include "app/cli.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
+
+using testing_support::TempDir;
 
 int run(std::vector<std::string> args, std::string& err) {
     args.insert(args.begin(), "gymfloor");
@@ -48,6 +56,65 @@ TEST(CommandLineBounds, ValuesThatWouldDoNothingOrRunForeverAreRefused) {
         EXPECT_NE(err.find(c.says), std::string::npos) << what << "-> " << err;
     }
     EXPECT_FALSE(std::filesystem::exists(store)) << "a refused command line touches no store";
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytes_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every file under the folder with its bytes and permissions.
+std::map<std::string, std::pair<std::string, fs::perms>> files_under(const fs::path& folder) {
+    std::map<std::string, std::pair<std::string, fs::perms>> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        out[e.path().lexically_relative(folder).string()] = {e.is_regular_file() ? bytes_of(e.path()) : "",
+                                                             fs::symlink_status(e.path()).permissions()};
+    return out;
+}
+
+// A --store that names something other than the game's store: status 1, a message naming the file, and
+// not a byte, a mode bit or a file name changed anywhere in the folder.
+TEST(CommandLineStore, APathThatIsNotTheGamesStoreIsRefusedAndLeftAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<fs::path(const TempDir&)> make;  // returns the --store path
+        std::vector<std::string> says;
+    } cases[] = {
+        {"the player's notes",
+         [](const TempDir& d) {
+             const auto notes = d.write("notes.txt", "root:x:0:0:root:/root:/bin/bash\n");
+             fs::permissions(notes, fs::perms(0644));
+             return notes;
+         },
+         {"notes.txt is not a settings store (it is not a SQLite database)", "it was left as it is"}},
+        {"a folder that does not exist",
+         [](const TempDir& d) { return d.path() / "nonexistent" / "x"; },
+         {"nonexistent does not exist"}},
+        {"a log whose store is missing",
+         [](const TempDir& d) {
+             d.write("store.db-wal", std::string(4152, '\x37'));
+             return d.path() / "store.db";
+         },
+         {"store.db is missing but its write-ahead log", "store.db-wal"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string store = c.make(dir).string();
+        const TempDir scripts;
+        const auto script = scripts.write("script.txt", "frames 1\n");
+        const auto before = files_under(dir.path());
+        std::string err;
+        EXPECT_EQ(run({"--headless", "--store", store, "--script", script.string()}, err), 1);
+        for (const auto& s : c.says) EXPECT_NE(err.find(s), std::string::npos) << err;
+        EXPECT_EQ(files_under(dir.path()), before);
+    }
 }
 
 }  // namespace

@@ -13,60 +13,16 @@
 #include "app/content_check.hpp"
 #include "app/game_setup.hpp"
 #include "runtime/content/resources.hpp"
+#include "tests/content/content_copy.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
 
+using content_tests::component;
+using content_tests::ContentCopy;
+using content_tests::entry_with_id;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-// A copy of the real content folder that a case may break before the check runs.
-class ContentCopy {
-  public:
-    ContentCopy() {
-        fs::copy(fs::path(GYMFLOOR_SOURCE_DIR) / "content", dir_.path(), fs::copy_options::recursive);
-    }
-    json read(const std::string& resource) const {
-        std::ifstream in(dir_.path() / (resource + ".json"));
-        return json::parse(in);
-    }
-    void write(const std::string& resource, const json& j) const {
-        std::ofstream(dir_.path() / (resource + ".json")) << j.dump(1);
-    }
-    void edit(const std::string& resource, const std::function<void(json&)>& fn) const {
-        json j = read(resource);
-        fn(j);
-        write(resource, j);
-    }
-    std::vector<gymfloor::ContentBreach> check() const {
-        gymfloor::Options options;
-        options.content_dir = dir_.path().string();
-        auto world = gymfloor::make_world(options);
-        return gymfloor::find_content_breaches(*world);
-    }
-
-  private:
-    testing_support::TempDir dir_;
-};
-
-// The scene entry (a root or any descendant) with this id.
-json* entry_with_id(json& j, const std::string& id) {
-    if (j.is_object()) {
-        if (j.value("id", "") == id) return &j;
-        for (auto& [k, v] : j.items())
-            if (json* found = entry_with_id(v, id)) return found;
-    } else if (j.is_array()) {
-        for (auto& v : j)
-            if (json* found = entry_with_id(v, id)) return found;
-    }
-    return nullptr;
-}
-
-json& component(json& object, const std::string& type) {
-    for (auto& c : object["components"])
-        if (c["type"] == type) return c;
-    throw std::runtime_error("no component " + type);
-}
 
 void remove_wall(json& scene, const std::string& name) {
     for (auto& o : scene["objects"])

@@ -198,7 +198,7 @@ TEST_F(GameState, ComponentsBesideADuplicateStillWakeAndStart) {
 
 TEST_F(GameState, TheAnalyticsClientAppendsOneLinePerAppStartToTheDataFolder) {
     const auto folder = dir.path() / "data";
-    store().open(folder / "store.db");
+    store().open(folder / "store.db", rt::StoreLocation::Own);
     load_with(false, -1);
     world->reload_scene();
     frames(2);
@@ -216,7 +216,7 @@ TEST_F(GameState, TheAnalyticsClientAppendsOneLinePerAppStartToTheDataFolder) {
 
     // Another start of the app with the same data folder.
     new_app();
-    store().open(folder / "store.db");
+    store().open(folder / "store.db", rt::StoreLocation::Own);
     load_with(false, -1);
     EXPECT_EQ(lines().size(), 2u);
 }

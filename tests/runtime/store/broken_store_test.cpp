@@ -1,21 +1,28 @@
 // The table of broken store files. Each case says what opening it must do:
 //  - Opens: the file is used as it is;
-//  - MovedAside: not SQLite, or damaged: moved aside with its bytes intact, an empty store starts and the
-//    message says where the file went;
-//  - Refused: StoreError naming the file, and the file (or what a link points at) is left exactly as it
-//    was, nothing moved aside; the store stays usable in memory.
+//  - MovedAside: recognisably the game's own but unusable (a damaged SQLite file; an all-zero file in the
+//    game's own folder): moved aside with its bytes intact, an empty store starts and the message says
+//    where the file went;
+//  - Refused: StoreError naming the file, and every file in the folder (or what a link points at) is left
+//    exactly as it was, bytes and mode, nothing moved aside or added; the store stays usable in memory.
 #include <ostream>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,7 +63,10 @@ struct BrokenCase {
     const char* message;  // part of the message (or the error)
     Maker make;
     bool needs_permissions = false;  // the case relies on file modes, which root ignores
+    rt::StoreLocation location = rt::StoreLocation::Chosen;
 };
+
+constexpr auto own_folder = rt::StoreLocation::Own;
 
 std::shared_ptr<void> nothing() {
     return nullptr;
@@ -83,21 +93,76 @@ std::shared_ptr<void> locked(const fs::path& f) {
     return std::shared_ptr<void>(db, [](void* p) { sqlite3_close(static_cast<sqlite3*>(p)); });
 }
 
+// A store whose last writes are still only in its log, the log copied while the store was open.
+std::string log_of_an_open_store(const fs::path& f) {
+    const auto scratch = f.parent_path() / "scratch";
+    fs::create_directories(scratch);
+    rt::SettingsStore store;
+    store.open(scratch / "store.db");
+    store.set_ints({{"Money", 1234}, {"tutorial", 1}});
+    const std::string log = read_bytes(scratch / "store.db-wal");
+    store.open_in_memory();
+    fs::remove_all(scratch);
+    return log;
+}
+
 const BrokenCase broken_cases[] = {
-    {"EmptyFile", Outcome::Opens, "", [](const fs::path& f) { return write_file(f, ""); }},
+    {"EmptyFileInTheGamesOwnFolder", Outcome::Opens, "", [](const fs::path& f) { return write_file(f, ""); },
+     false, own_folder},
+    {"EmptyFileNamedByThePlayer", Outcome::Refused, "is empty, not a settings store",
+     [](const fs::path& f) { return write_file(f, ""); }},
+    {"ZerosInTheGamesOwnFolder", Outcome::MovedAside, "only zero bytes",
+     [](const fs::path& f) { return write_file(f, std::string(4096, '\0')); }, false, own_folder},
+    {"ZerosNamedByThePlayer", Outcome::Refused, "only zero bytes",
+     [](const fs::path& f) { return write_file(f, std::string(4096, '\0')); }},
     {"ValidStore", Outcome::Opens, "", store_with_values},
-    {"GarbageBytes", Outcome::MovedAside, "not a SQLite database",
+    {"GarbageBytes", Outcome::Refused, "not a SQLite database",
      [](const fs::path& f) {
          return write_file(f, std::string("\x00\x01garbage\xff store bytes", 22) + std::string(5000, 'x'));
      }},
-    {"TextFile", Outcome::MovedAside, "not a SQLite database",
+    {"TextFile", Outcome::Refused, "not a SQLite database",
      [](const fs::path& f) { return write_file(f, "Money=800\n"); }},
-    {"RandomBytes", Outcome::MovedAside, "not a SQLite database",
+    // The player's notes, readable by all: not a byte and not a mode bit changes.
+    {"SomeoneElsesWideOpenTextFile", Outcome::Refused, "not a SQLite database",
+     [](const fs::path& f) {
+         write_file(f, "root:x:0:0:root:/root:/bin/bash\n");
+         fs::permissions(f, fs::perms(0644));
+         return nothing();
+     }},
+    {"GarbageInTheGamesOwnFolder", Outcome::Refused, "not a SQLite database",
+     [](const fs::path& f) { return write_file(f, "Money=800\n"); }, false, own_folder},
+    {"RandomBytes", Outcome::Refused, "not a SQLite database",
      [](const fs::path& f) {
          std::mt19937 random(7);
          std::string bytes(8192, '\0');
          for (char& c : bytes) c = static_cast<char>(random());
          return write_file(f, bytes);
+     }},
+    {"LogWithoutItsStore", Outcome::Refused, "store.db-wal",
+     [](const fs::path& f) { return write_file(f.string() + "-wal", log_of_an_open_store(f)); }},
+    {"FolderThatDoesNotExist", Outcome::Refused, "does not exist",
+     [](const fs::path& f) {
+         fs::remove(f.parent_path());
+         return nothing();
+     }},
+    {"FolderThatIsAFile", Outcome::Refused, "is not a folder",
+     [](const fs::path& f) {
+         fs::remove(f.parent_path());
+         return write_file(f.parent_path(), "a file where the folder would be");
+     }},
+    // Another program's database in write-ahead mode, with rows only in its log: a look at it must not
+    // fold the log into it.
+    {"AnotherProgramsDatabaseWithALog", Outcome::Refused, "some other program's SQLite database",
+     [](const fs::path& f) {
+         run_sql(f, "PRAGMA journal_mode = WAL; CREATE TABLE scores (name TEXT, points INTEGER);");
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "INSERT INTO scores VALUES ('a', 1);", nullptr, nullptr, nullptr);
+         const std::string log = read_bytes(f.string() + "-wal");
+         const std::string main = read_bytes(f);
+         sqlite3_close(db);
+         write_file(f, main);
+         return write_file(f.string() + "-wal", log);
      }},
     {"TruncatedStore", Outcome::MovedAside, "damaged",
      [](const fs::path& f) {
@@ -173,6 +238,12 @@ const BrokenCase broken_cases[] = {
          fs::create_symlink("nowhere.db", f);
          return nothing();
      }},
+    {"FifoInTheGamesOwnFolder", Outcome::Refused, "not a regular file",
+     [](const fs::path& f) {
+         ::mkfifo(f.c_str(), 0600);
+         return nothing();
+     },
+     false, own_folder},
     {"Fifo", Outcome::Refused, "not a regular file",
      [](const fs::path& f) {
          ::mkfifo(f.c_str(), 0600);
@@ -199,13 +270,38 @@ const BrokenCase broken_cases[] = {
     {"LockedByAnotherProgram", Outcome::Refused, "locked", locked},
 };
 
-// Everything in the folder, so that nothing moved aside or created by a refused open goes unseen.
-std::vector<std::string> listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+// Every file under the folder with its size, a hash of its bytes and its mode, so that nothing changed,
+// moved aside or created by a refused open goes unseen.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        const std::string bytes = S_ISREG(st.st_mode) ? read_bytes(e.path()) : "";
+        out[e.path().lexically_relative(folder).string()] = std::to_string(bytes.size()) + " bytes, hash " +
+                                                            std::to_string(std::hash<std::string>()(bytes)) +
+                                                            ", mode " + std::to_string(st.st_mode);
+    }
+    return out;
 }
+
+// Points XDG_DATA_HOME at a folder for as long as it lives.
+class DataHome {
+  public:
+    explicit DataHome(const fs::path& folder) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~DataHome() {
+        if (saved_)
+            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+  private:
+    std::optional<std::string> saved_;
+};
 
 class BrokenStore : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -213,26 +309,29 @@ TEST_P(BrokenStore, OpensAsItsRowSays) {
     const BrokenCase& c = GetParam();
     if (c.needs_permissions && ::geteuid() == 0) GTEST_SKIP() << "root ignores file modes";
     TempDir dir;
-    const auto folder = dir.path() / "data";
+    const DataHome data_home(dir.path());
+    const bool own = c.location == rt::StoreLocation::Own;
+    const auto file = own ? rt::default_store_path() : dir.path() / "data" / "store.db";
+    ASSERT_EQ(file.parent_path().parent_path(), dir.path()) << "the case stays in its own folder";
+    const auto folder = file.parent_path();
     fs::create_directories(folder);
-    const auto file = folder / "store.db";
     auto holder = c.make(file);
     const bool regular = fs::is_regular_file(fs::symlink_status(file));
     const std::string original = regular ? read_bytes(file) : "";
-    const auto before = listing(folder);
+    const auto before = snapshot(dir.path());
     const auto link_target = folder / "elsewhere.txt";
 
     rt::World world;
     auto& store = world.service<rt::SettingsStore>();
     switch (c.outcome) {
         case Outcome::Opens: {
-            EXPECT_EQ(store.open(file), "");
+            EXPECT_EQ(store.open(file, c.location), "");
             EXPECT_TRUE(store.moved_aside().empty());
             EXPECT_TRUE(world.log().entries().empty());
             break;
         }
         case Outcome::MovedAside: {
-            const std::string message = store.open(file);
+            const std::string message = store.open(file, c.location);
             const auto moved = store.moved_aside();
             ASSERT_FALSE(moved.empty());
             EXPECT_EQ(moved.parent_path(), file.parent_path());
@@ -250,7 +349,7 @@ TEST_P(BrokenStore, OpensAsItsRowSays) {
         case Outcome::Refused: {
             std::string error;
             try {
-                store.open(file);
+                store.open(file, c.location);
             } catch (const rt::StoreError& e) {
                 error = e.what();
             }
@@ -260,7 +359,7 @@ TEST_P(BrokenStore, OpensAsItsRowSays) {
             EXPECT_TRUE(store.in_memory());
             EXPECT_TRUE(store.moved_aside().empty());
             holder.reset();
-            EXPECT_EQ(listing(folder), before) << "nothing moved aside or left behind";
+            EXPECT_EQ(snapshot(dir.path()), before) << "nothing changed, moved aside or left behind";
             if (regular) {
                 EXPECT_EQ(read_bytes(file), original) << "the file keeps every byte";
             }
@@ -277,7 +376,7 @@ TEST_P(BrokenStore, OpensAsItsRowSays) {
     // Whatever opened is a store that keeps writes.
     store.set_int("Money", 800);
     rt::SettingsStore reopened;
-    EXPECT_EQ(reopened.open(file), "");
+    EXPECT_EQ(reopened.open(file, c.location), "");
     EXPECT_EQ(reopened.get_int("Money"), 800);
     EXPECT_TRUE(reopened.moved_aside().empty());
 }
@@ -299,18 +398,63 @@ TEST(SettingsStoreFile, ASecondInvalidFileInTheSameSecondGetsItsOwnName) {
     TempDir dir;
     const auto file = dir.path() / "store.db";
     rt::SettingsStore store;
-    dir.write("store.db", "first");
+    const std::string header("SQLite format 3\0", 16);
+    dir.write("store.db", header + "first");
     store.open(file);
     const auto first = store.moved_aside();
     store.open_in_memory();  // let go of the fresh store before the file is replaced
     fs::remove(file.string() + "-wal");
     fs::remove(file.string() + "-shm");
-    dir.write("store.db", "second");
+    dir.write("store.db", header + "second");
     store.open(file);
     const auto second = store.moved_aside();
     EXPECT_NE(first, second);
-    EXPECT_EQ(read_bytes(first), "first");
-    EXPECT_EQ(read_bytes(second), "second");
+    EXPECT_EQ(read_bytes(first), header + "first");
+    EXPECT_EQ(read_bytes(second), header + "second");
+}
+
+}  // namespace
+
+namespace {
+
+// Sets or clears the immutable flag, which only root may; false where the file system has no such flag.
+bool set_immutable(const fs::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+TEST(SettingsStoreFile, AnImmutableLogIsNamedWithWhyItCannotBeWritten) {
+    TempDir dir;
+    const auto file = dir.path() / "store.db";
+    rt::SettingsStore store;
+    store.open(file);
+    store.set_int("Money", 5);
+    const fs::path log = file.string() + "-wal";
+    rt::SettingsStore holder;  // keeps the log in place while the first store lets go
+    holder.open(file);
+    store.open_in_memory();
+    if (!set_immutable(log, true)) GTEST_SKIP() << "the immutable flag needs root and a file system with it";
+    struct Cleared {
+        const fs::path& log;
+        ~Cleared() { set_immutable(log, false); }
+    } cleared{log};
+    std::string error;
+    try {
+        rt::SettingsStore reopened;
+        reopened.open(file);
+        reopened.set_int("Money", 6);
+    } catch (const rt::StoreError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find(log.string() + " cannot be written (it is marked immutable)"), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("attempt to write a readonly database"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_P(StorePermissions, FoldersAre0700AndFiles0600) {
     const auto data = dir.path() / "share" / "gymfloor";
     const auto file = data / "store.db";
     rt::SettingsStore store;
-    store.open(file);
+    store.open(file, rt::StoreLocation::Own);
     store.set_int("level", 1);
     EXPECT_EQ(mode_of(dir.path() / "share"), 0700u);
     EXPECT_EQ(mode_of(data), 0700u);

@@ -80,7 +80,7 @@ TEST(SettingsStore, ValuesSurviveReopeningTheFileAndOpenReplacesMemoryContents) 
     {
         rt::SettingsStore store;
         store.set_int("before-open", 1);
-        EXPECT_EQ(store.open(file), "");
+        EXPECT_EQ(store.open(file, rt::StoreLocation::Own), "");
         EXPECT_FALSE(store.in_memory());
         EXPECT_EQ(store.path(), file);
         EXPECT_FALSE(store.has("before-open"));
