@@ -1,6 +1,5 @@
-// Events with listeners called in the order they were added: functions added by code, and methods bound
-// in content ([{"target": "@id", "method": "Name"}], a method registered by name on a component of the
-// target, resolved at load).
+// Events with listeners: methods bound in content ([{"target": "@id", "method": "Name"}], loaded by the
+// runtime as a button's are) and then functions added by code, each in the order it was added.
 #pragma once
 
 #include <cstdint>
@@ -8,32 +7,26 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "runtime/core/component.hpp"
 #include "runtime/core/ref.hpp"
-#include "runtime/reflect/values.hpp"
+#include "runtime/reflect/bound_methods.hpp"
 
 namespace QelTemplate {
 
 class EventListeners {
   public:
     std::uint64_t add(std::function<void(bool)> fn);
-    void add_bound(rt::Ref<rt::Component> target, std::string method);
     void remove(std::uint64_t id);
-    std::size_t count() const { return listeners_.size(); }
+    std::size_t count() const { return bound.size() + listeners_.size(); }
     // Calls every listener in order; a failing one is logged and the rest still run.
     void invoke(rt::Component& owner, bool arg) const;
 
-    // Reads [{"target": "@id", "method": "Name"}] from content.
-    void load(const nlohmann::json& j, rt::LoadContext& ctx);
+    std::vector<rt::BoundMethod> bound;  // from content; bound methods take no argument
 
   private:
     struct Listener {
         std::uint64_t id;
-        std::function<void(bool)> fn;      // code
-        rt::Ref<rt::Component> component;  // or a bound method
-        std::string method;
+        std::function<void(bool)> fn;
     };
     std::vector<Listener> listeners_;
     std::uint64_t next_id_ = 1;

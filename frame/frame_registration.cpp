@@ -65,10 +65,14 @@ void register_frame_types(rt::Registry& reg) {
         .method("LevelUp", &GameManager::LevelUp);
 
     reg.add<LevelManager>("LevelManager")
-        .field_fn("startEvent", [](LevelManager& m, const nlohmann::json& j,
-                                   rt::LoadContext& ctx) { m.startEvent.listeners.load(j, ctx); })
-        .field_fn("endGameEvent", [](LevelManager& m, const nlohmann::json& j,
-                                     rt::LoadContext& ctx) { m.endGameEvent.listeners.load(j, ctx); })
+        .field_fn("startEvent",
+                  [](LevelManager& m, const nlohmann::json& j, rt::LoadContext& ctx) {
+                      rt::load_bound_methods(m.startEvent.listeners.bound, j, ctx);
+                  })
+        .field_fn("endGameEvent",
+                  [](LevelManager& m, const nlohmann::json& j, rt::LoadContext& ctx) {
+                      rt::load_bound_methods(m.endGameEvent.listeners.bound, j, ctx);
+                  })
         .method("StartGame", &LevelManager::StartGame)
         .method("Success", &LevelManager::Success)
         .method("Fail", &LevelManager::Fail);

@@ -31,6 +31,7 @@
 #include "runtime/core/object.hpp"
 #include "runtime/core/random.hpp"
 #include "runtime/core/time.hpp"
+#include "runtime/core/wall_clock.hpp"
 
 namespace rt {
 
@@ -74,6 +75,9 @@ public:
     // --- time, random, log, input
     const Time& time() const { return time_; }
     Time& mutable_time() { return time_; }
+    // Real time for waits that run through pauses; tests hold it and advance it by hand.
+    WallClock& wall_clock() { return wall_clock_; }
+    const WallClock& wall_clock() const { return wall_clock_; }
     Random& random() { return random_; }
     Log& log() { return log_; }
     Input& input() { return input_; }
@@ -260,6 +264,7 @@ private:
     int scene_index_of(const std::string& name);
 
     Time time_;
+    WallClock wall_clock_;
     Random random_;
     Log log_;
     Input input_;

@@ -77,8 +77,8 @@ void Scheduler::resume(Entry& e) {
     e.suspended_frame = t.frame;
     if (e.wait.kind == WaitKind::Seconds) e.due = t.time + e.wait.seconds;
     if (e.wait.kind == WaitKind::Realtime)
-        e.real_due = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        e.real_due = world_.wall_clock().now() +
+                     std::chrono::duration_cast<WallClock::clock::duration>(
                          std::chrono::duration<double>(e.wait.seconds));
 }
 
@@ -144,7 +144,7 @@ void Scheduler::at_end_of_frame(std::int64_t frame, Component& owner, std::funct
 
 void Scheduler::run_due() {
     const Time& t = world_.time();
-    const auto now_real = std::chrono::steady_clock::now();
+    const auto now_real = world_.wall_clock().now();
     // Routines started during this phase wait for a later frame: only those present now are looked at.
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -54,7 +54,7 @@ class Scheduler {
         WaitRequest wait;
         double due = 0;
         std::int64_t suspended_frame = 0;
-        std::chrono::steady_clock::time_point real_due;
+        std::chrono::steady_clock::time_point real_due;  // on the world's wall clock
         bool running = false;
         bool stopped = false;
     };

@@ -26,17 +26,9 @@ bool Button::is_interactable() const {
 bool Button::click() {
     if (!alive() || !is_interactable()) return false;
     // Copies: a listener may add or remove listeners, or destroy this button.
-    const auto bound = on_click;
     const auto code = listeners_;
     World& w = world();
-    for (const auto& l : bound) {
-        Component* target = l.component.get();
-        if (!target) continue;
-        const TypeInfo* info = target->type_info();
-        const MethodFn* fn = info ? info->find_method(l.method) : nullptr;
-        if (!fn) continue;  // checked at load; only a component swapped at run time can miss it
-        w.guarded(*target, "on_click", [&] { (*fn)(*target); });
-    }
+    call_bound_methods(w, on_click, "on_click");
     for (const auto& l : code) w.guarded(*this, "on_click listener", [&] { l.fn(); });
     return true;
 }

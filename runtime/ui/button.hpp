@@ -12,19 +12,15 @@
 
 #include "runtime/core/component.hpp"
 #include "runtime/core/ref.hpp"
+#include "runtime/reflect/bound_methods.hpp"
 #include "runtime/ui/pointer.hpp"
 
 namespace rt {
 
 class Button : public Component, public PointerHandler {
   public:
-    struct BoundListener {
-        Ref<Component> component;  // the first component of the target that has the method
-        std::string method;
-    };
-
     bool interactable = true;
-    std::vector<BoundListener> on_click;
+    std::vector<BoundMethod> on_click;
 
     // Code listeners; the id removes one.
     std::uint64_t add_listener(std::function<void()> fn);

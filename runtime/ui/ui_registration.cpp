@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/core/object.hpp"
+#include "runtime/reflect/bound_methods.hpp"
 #include "runtime/reflect/registry.hpp"
 #include "runtime/ui/button.hpp"
 #include "runtime/ui/canvas.hpp"
@@ -66,56 +67,6 @@ void load_sprite(Image& image, const json& j, LoadContext& ctx) {
     image.sprite = j.get<std::string>();
 }
 
-std::string method_names(const Object& target) {
-    std::string names;
-    for (auto& c : target.components())
-        if (const TypeInfo* info = c->type_info())
-            for (auto& [name, fn] : info->methods) names += (names.empty() ? "" : ", ") + name;
-    return names.empty() ? "it has none" : "its methods: " + names;
-}
-
-// [{"target": "@id", "method": "Name"}]: each method must be registered on a component of its target;
-// checked once the whole file is built, so targets anywhere in it are found.
-void load_listeners(Button& button, const json& j, LoadContext& ctx) {
-    const char* shape = "an array of listeners {\"target\": \"@id\", \"method\": \"Name\"}";
-    if (!j.is_array()) ctx.fail(shape, j);
-    button.on_click.clear();
-    button.on_click.resize(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        const json& item = j[i];
-        const LoadContext at = ctx.at(i);
-        if (!item.is_object()) at.fail("a listener {\"target\": \"@id\", \"method\": \"Name\"}", item);
-        for (auto& [key, value] : item.items())
-            if (key != "target" && key != "method" && key != "comment")
-                at.at(key).fail_message("unknown key of a listener (known: target, method)");
-        if (!item.contains("target")) at.fail_message("a listener needs a \"target\": \"@id\"");
-        if (!item.contains("method")) at.fail_message("a listener needs a \"method\" name");
-        const LoadContext target_at = at.at("target");
-        const LoadContext method_at = at.at("method");
-        const json& target = item["target"];
-        if (!target.is_string() || target.get<std::string>().size() < 2 ||
-            target.get<std::string>()[0] != '@')
-            target_at.fail("a reference \"@id\"", target);
-        if (!item["method"].is_string() || item["method"].get<std::string>().empty())
-            method_at.fail("a method name", item["method"]);
-
-        const std::string method = item["method"].get<std::string>();
-        Button* owner = &button;
-        target_at.defer({target_at.scope(), target_at.path(), target.get<std::string>().substr(1),
-                         [owner, i, method, method_at](Object& found, const LoadContext&) {
-                             for (auto& c : found.components()) {
-                                 const TypeInfo* info = c->type_info();
-                                 if (info && info->find_method(method)) {
-                                     owner->on_click[i] = {Ref<Component>(c.get()), method};
-                                     return;
-                                 }
-                             }
-                             method_at.fail_message("no component of '" + found.name + "' has a method '" +
-                                                    method + "' (" + method_names(found) + ")");
-                         }});
-    }
-}
-
 }  // namespace
 
 void register_ui_types(Registry& reg) {
@@ -160,7 +111,7 @@ void register_ui_types(Registry& reg) {
         .field("blocks_raycasts", &FadeGroup::blocks_raycasts)
         .field("ignore_parent_groups", &FadeGroup::ignore_parent_groups);
     reg.add<Button>("Button")
-        .field_fn("on_click", load_listeners)
+        .field_fn("on_click", [](Button& b, const json& j, LoadContext& ctx) { load_bound_methods(b.on_click, j, ctx); })
         .field("interactable", &Button::interactable);
     reg.add<ProgressBar>("ProgressBar")
         .field_fn("value", unit_field(&ProgressBar::set_value))

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -191,10 +190,11 @@ TEST_F(Delays, TheSampleLogsEachTimerWhenItEnds) {
             if (e.text.starts_with(prefix)) return e.text.substr(prefix.size());
         return "";
     };
+    // The asynchronous timer waits on the wall clock: held here, it moves 10 ms a frame.
+    world->wall_clock().hold();
     for (int i = 0; i < 400 && logged("Timer2 ended. Duration: ").empty(); ++i) {
         frames(1);
-        if (logged("Timer2 ended. Duration: ").empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        world->wall_clock().advance(std::chrono::milliseconds(10));
     }
     frames(130);
     const std::string seconds = logged("Timer ended. Duration: ");

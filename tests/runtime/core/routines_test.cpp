@@ -221,16 +221,23 @@ TEST_F(Routines, AFailingEndOfFrameCallbackIsLoggedAndTheOthersStillRun) {
     EXPECT_NE(line.find("gone"), std::string::npos) << line;
 }
 
-TEST_F(Routines, WallClockWaitResumesOnTheGameThread) {
+TEST_F(Routines, AWallClockWaitFollowsTheWallClockNotTheGameClock) {
+    world->wall_clock().hold();
     bool done = false;
     auto waiter = [](bool& flag) -> rt::Routine {
-        co_await rt::WaitRealtime(std::chrono::milliseconds(1));
+        co_await rt::WaitRealtime(std::chrono::milliseconds(300));
         flag = true;
     };
     owner->start_routine(waiter(done));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done && std::chrono::steady_clock::now() < until) world->step_frame(0);
-    EXPECT_TRUE(done);
+    frames(30, 0.02);  // 0.6 game seconds, no wall time
+    EXPECT_FALSE(done);
+    world->mutable_time().time_scale = 0;  // a paused game clock does not stop it
+    world->wall_clock().advance(std::chrono::milliseconds(299));
+    world->step_frame(0.02);
+    EXPECT_FALSE(done);
+    world->wall_clock().advance(std::chrono::milliseconds(1));
+    world->step_frame(0.02);
+    EXPECT_TRUE(done) << "resumed in the frame loop once its wall time has passed";
 }
 
 }  // namespace
