@@ -124,10 +124,15 @@ std::string Automation::execute(const std::string& raw, int line_number) {
         if (cmd == "tap") {
             need(2, 2, "tap X Y");
             double x, y;
-            if (!to_double(args[1], x) || !to_double(args[2], y) || x < 0 || y < 0 || x > 1080 || y > 1920)
-                throw Failure{"tap: expected X in [0, 1080] and Y in [0, 1920]"};
+            // The canvas is 1080 x 1920 on an upright 9:16 screen and wider on a landscape one.
+            auto& ui = world_.service<rt::UiService>();
+            const glm::vec2 canvas = glm::round(ui.canvas_size());
+            if (!to_double(args[1], x) || !to_double(args[2], y) || x < 0 || y < 0 || x > canvas.x ||
+                y > canvas.y)
+                throw Failure{"tap: expected X in [0, " + std::to_string(static_cast<int>(canvas.x)) +
+                              "] and Y in [0, " + std::to_string(static_cast<int>(canvas.y)) + "]"};
             show_first_frame();
-            world_.service<rt::UiService>().tap({static_cast<float>(x), static_cast<float>(y)});
+            ui.tap({static_cast<float>(x), static_cast<float>(y)});
             return "ok";
         }
         if (cmd == "key") {

@@ -9,6 +9,7 @@
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
 #include "frame/contract.hpp"
+#include "player/biriken_para_script.hpp"
 #include "runtime/nav/nav_service.hpp"
 #include "runtime/nav/nav_surface.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -145,7 +146,7 @@ int run_autoplay_headless(const Options& options) {
                 const auto& s = rec.samples();
                 std::cerr << "autoplay " << clock(next_minute * 60.0) << "  balance "
                           << store.get_int("Money") << "  desk "
-                          << (s.empty() ? 0 : s.back().desk_payments * 100) << "  purchases "
+                          << (s.empty() ? 0 : s.back().desk_payments * birikenParaScript::payment) << "  purchases "
                           << rec.purchases().size() << "/" << rec.zones_total() << "  inside "
                           << (s.empty() ? 0 : s.back().inside) << "/" << (s.empty() ? 0 : s.back().capacity)
                           << "  " << session.goal().what << "\n";

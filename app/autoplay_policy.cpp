@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "frame/contract.hpp"
+#include "player/biriken_para_script.hpp"
+#include "customers/gym_capacity.hpp"
 #include "stations/station_families.hpp"
 
 namespace gymfloor {
@@ -75,8 +77,8 @@ std::optional<PurchaseChoice> AutoPolicy::best_purchase(const json& state, const
     const int lockers = stored(state, contract::keys::AlinanDolapSayisi);
     int stations = 0;
     for (const auto& f : kStationFamilies) stations += stored(state, f.count_key);
-    const bool seats_needed = 3 * lockers < stations + 4;  // the drink bar takes four
-    const bool stations_idle = 3 * lockers <= stations;
+    const bool seats_needed = customers_per_locker * lockers < stations + 4;  // the drink bar takes four
+    const bool stations_idle = customers_per_locker * lockers <= stations;
 
     std::optional<PurchaseChoice> best;
     const json& zones = places.at("zones");
@@ -190,7 +192,7 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     if (choice && money >= choice->price)
         return walk_to("buy " + choice->name, places.at("zones").at(choice->zone));
     // ... and the cash desk is collected first when its pile makes that purchase affordable.
-    if (choice && pile > 0 && money + 100 * pile >= choice->price && !places.at("desk").is_null())
+    if (choice && pile > 0 && money + birikenParaScript::payment * pile >= choice->price && !places.at("desk").is_null())
         return walk_to("collect", places.at("desk"));
     // 3. Admitting.
     if (!greeter && !turnstile.at("waiting").empty() &&

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "frame/contract.hpp"
+#include "player/biriken_para_script.hpp"
+#include "player/player_controller.hpp"
 
 namespace gymfloor {
 
@@ -100,7 +102,7 @@ void PlayRecord::observe(const json& state, const json& places) {
     for (const auto& [name, price] : unbought_)
         if (price > 0 && (cheapest < 0 || price < cheapest)) cheapest = price;
     const bool regular = tutorial_done_ && !gym_full_;
-    const bool in_reach = cheapest < 0 || money_ + 100 * desk_ >= cheapest;
+    const bool in_reach = cheapest < 0 || money_ + birikenParaScript::payment * desk_ >= cheapest;
     if (regular && !in_reach && !out_of_reach_since_) out_of_reach_since_ = now;
     if ((in_reach || !regular) && out_of_reach_since_) close_out_of_reach(now);
 
@@ -175,11 +177,12 @@ void PlayRecord::observe(const json& state, const json& places) {
     }
     // Payments, collections and drinks follow from the game's own counts: every admitted customer not
     // inside any more has paid once, but for those seen leaving unserved; what was paid and is not on the
-    // desk was collected; income that is not from the desk is drinks, at 50 each. Looks come too seldom to
-    // see every single change.
+    // desk was collected; income that is not from the desk is drinks. Looks come too seldom to see every
+    // single change.
     payments_ = std::max(0, admitted_ - state.at("turnstile").at("inside").get<int>() - left_unserved_);
     collected_ = std::max(0, payments_ - desk_);
-    drinks_ = static_cast<int>(std::max(0L, earned_ - 100L * collected_) / 50);
+    drinks_ = static_cast<int>(std::max(0L, earned_ - long{birikenParaScript::payment} * collected_) /
+                               PlayerController::drink_price);
     sample(state, now);
 }
 

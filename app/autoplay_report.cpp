@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "player/biriken_para_script.hpp"
+
 namespace gymfloor {
 
 namespace {
@@ -62,7 +64,7 @@ std::string summary_text(const PlayRecord& r, const RunInfo& info) {
         o << "\n";
         if (!r.gym_full()) {
             long pile = r.samples().empty() ? 0 : r.samples().back().desk_payments;
-            o << "  at the end the balance was " << r.money() << " with " << pile * 100
+            o << "  at the end the balance was " << r.money() << " with " << pile * birikenParaScript::payment
               << " lying on the cash desk\n";
         }
     }

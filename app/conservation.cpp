@@ -7,6 +7,8 @@ namespace gymfloor {
 using nlohmann::json;
 
 namespace {
+// The economy is written here a second time on purpose: the checker holds the game to these figures, so a
+// changed price in the game is a broken rule until this copy is changed too.
 constexpr int payment = 100;
 constexpr int drink_price = 50;
 }  // namespace

@@ -8,6 +8,12 @@
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "frame/contract.hpp"
+#include "frame/tutorial_sample.hpp"
+#include "player/biriken_para_script.hpp"
+#include "player/full_gym.hpp"
+#include "player/manager.hpp"
+#include "player/player_controller.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -16,24 +22,24 @@
 namespace gymfloor {
 
 std::vector<SoakSetup> soak_setups() {
-    const std::vector<std::pair<std::string, int>> staffed{{"tutorial", 1},          {"tutorial-sample", 1},
-                                                           {"AlinanDolapSayisi", 8}, {"Salon", 1},
-                                                           {"Buyurcu", 1},           {"Money", 0}};
-    auto full = staffed;
-    for (const StationFamily& family : kStationFamilies) full.emplace_back(family.count_key, family.size);
-    full.emplace_back("Barmen", 1);
+    std::vector<std::pair<std::string, int>> full{{"Money", 0}};
+    for (const auto& [key, value] : full_gym_purchases()) full.emplace_back(key, value);
     // Half the stations for 24 customers: the drink bar is busy and the player serves it by hand.
-    auto half = staffed;
-    for (const StationFamily& family : kStationFamilies) half.emplace_back(family.count_key, family.size / 2);
+    auto half = full;
+    for (auto& [key, value] : half) {
+        if (key == QelTemplate::contract::keys::Barmen) value = 0;
+        for (const StationFamily& family : kStationFamilies)
+            if (key == family.count_key) value = family.size / 2;
+    }
     return {
         {"full gym", full, true},
         {"half the stations, no bartender", half, false},
         {"growing gym",
          {{"tutorial", 1},
-          {"tutorial-sample", 1},
+          {QelTemplate::TutorialSample::count_key_name, 1},
           {"AlinanDolapSayisi", 1},
           {"alinanBencPressSayisi", 1},
-          {"Money", 800}},
+          {"Money", Manager::starting_money}},
          true},
     };
 }
@@ -46,7 +52,10 @@ std::string SoakResult::summary() const {
         << figures.left - figures.paid << " left unserved, " << figures.trainings << " trainings, "
         << figures.drinks << " drinks, " << figures.collected << " payments collected, " << figures.spent
         << " spent, money " << money_start << " -> " << money_end << ", earned "
-        << (minutes > 0 ? (100.0 * figures.collected + 50.0 * figures.drinks) / minutes : 0)
+        << (minutes > 0 ? (double(birikenParaScript::payment) * figures.collected +
+                           double(PlayerController::drink_price) * figures.drinks) /
+                              minutes
+                        : 0)
         << " per game-minute, longest wait " << figures.longest_wait << " s";
     if (figures.longest_wait_customer >= 0)
         out << " (customer " << figures.longest_wait_customer << " in " << figures.longest_wait_line << ")";

@@ -14,6 +14,7 @@
 #include "customers/tutorial_manager.hpp"
 #include "customers/ust_degistirme.hpp"
 #include "frame/contract.hpp"
+#include "frame/edge_pointer.hpp"
 #include "frame/end_panel.hpp"
 #include "frame/game_panel.hpp"
 #include "frame/main_panel.hpp"
@@ -42,6 +43,7 @@
 #include "stations/girl_customer_controller.hpp"
 #include "stations/station_families.hpp"
 #include "stations/station_record.hpp"
+#include "stations/stuck_marker.hpp"
 #include "stations/training_models.hpp"
 
 namespace gymfloor {
@@ -270,6 +272,7 @@ json state_json(rt::World& world, StateDetail detail) {
             rt::Object* model =
                 model_list && k < static_cast<int>(model_list->size()) ? (*model_list)[k].get() : nullptr;
             const auto* girl = model ? model->get_component<GirlCustomerController>() : nullptr;
+            const StuckMarker* marker = model ? StuckMarker::of(*model) : nullptr;
             stations.push_back(
                 {{"family", family.key},
                  {"k", k},
@@ -282,7 +285,8 @@ json state_json(rt::World& world, StateDetail detail) {
                    {"bar",
                     num(girl ? bar_value(girl->trainingslider ? girl->trainingslider.get() : model) : 0)},
                    {"stuck", girl && girl->isSakatlandimi},
-                   {"plan", girl ? girl->SakatlikDurumu : 0}}}});
+                   {"plan", girl ? girl->SakatlikDurumu : 0},
+                   {"marker", marker && marker->shown()}}}});
         }
     }
     out["stations"] = stations;
@@ -316,6 +320,13 @@ json state_json(rt::World& world, StateDetail detail) {
     const rt::Text* stuck_text =
         models && models->hastasayisitext ? models->hastasayisitext->get_component<rt::Text>() : nullptr;
     out["stuck_text"] = text_of(stuck_text);
+    // The edge pointers by name: what each leads to, and whether it stands on the screen's edge now.
+    json pointers = json::object();
+    for (auto* p : world.enabled_components<QelTemplate::EdgePointer>())
+        if (p->is_active_and_enabled())
+            pointers[p->object().name] = {{"shown", p->pointing()},
+                                          {"target", p->target() ? json(p->target()->name) : json(nullptr)}};
+    out["pointers"] = pointers;
 
     // Customers and the line each is in.
     auto line_of = [&](const rt::Object& o) -> json {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runtime/core/world.hpp"
 #include "runtime/render/camera.hpp"
@@ -11,19 +12,66 @@
 
 namespace QelTemplate {
 
+namespace {
+
+rt::Camera* active_camera(rt::World& world) {
+    for (rt::Camera* c : world.enabled_components<rt::Camera>())
+        if (c->is_active_and_enabled()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<EdgePointer::Placement> EdgePointer::place(glm::vec2 size, glm::vec2 seen, bool behind,
-                                                         float margin) {
+                                                         float margin, float top) {
+    if (top < 0.0f) top = margin;
     const glm::vec2 centre = size * 0.5f;
-    const glm::vec2 inner = glm::max(centre - glm::vec2(margin), glm::vec2(1.0f));
+    // In view: inside the screen by `margin`. The area the pointer keeps to has its top edge lower, clear of
+    // the HUD. Both in canvas units with y down, never less than a point around the centre.
+    const glm::vec2 lo = glm::min(glm::vec2(margin, top), centre - glm::vec2(1.0f));
+    const glm::vec2 hi = glm::max(size - glm::vec2(margin), centre + glm::vec2(1.0f));
+    const float view_top = std::min(margin, lo.y);
     glm::vec2 d = seen - centre;  // y down
     if (behind) d = -d;
-    if (!behind && std::abs(d.x) <= inner.x && std::abs(d.y) <= inner.y) return std::nullopt;
+    if (!behind && seen.x >= lo.x && seen.x <= hi.x && seen.y >= view_top && seen.y <= hi.y)
+        return std::nullopt;
     if (d == glm::vec2(0.0f)) d = {0.0f, 1.0f};
-    // Onto the rectangle `inner` along the line from the centre.
-    const float t = std::min(d.x != 0.0f ? inner.x / std::abs(d.x) : INFINITY,
-                             d.y != 0.0f ? inner.y / std::abs(d.y) : INFINITY);
+    // Onto the edge of that area along the line from the centre.
+    auto reach = [](float d, float lo, float hi, float c) {
+        if (d == 0.0f) return INFINITY;
+        return ((d > 0.0f ? hi : lo) - c) / d;
+    };
+    const float t = std::min(reach(d.x, lo.x, hi.x, centre.x), reach(d.y, lo.y, hi.y, centre.y));
     const glm::vec2 up(d.x, -d.y);  // y up
     return Placement{up * t, glm::degrees(std::atan2(-up.x, up.y))};
+}
+
+EdgePointer::Seen EdgePointer::seen(const rt::Camera& camera, const rt::Object& target) const {
+    auto& ui = world().service<rt::UiService>();
+    const glm::vec2 screen = ui.screen_size();
+    const glm::vec2 size = ui.canvas_size();
+    const glm::vec3 aim = target.position() + glm::vec3(0.0f, lift, 0.0f);
+    const glm::vec4 clip = camera.projection(screen.x / screen.y) * camera.view() * glm::vec4(aim, 1.0f);
+    const bool behind = clip.w <= 0.0f;
+    const float w = behind ? std::max(-clip.w, 1e-4f) : clip.w;
+    const glm::vec2 ndc(clip.x / w, clip.y / w);
+    return {{(ndc.x + 1.0f) * 0.5f * size.x, (1.0f - ndc.y) * 0.5f * size.y}, behind};
+}
+
+rt::Object* EdgePointer::choose() const {
+    rt::Object* best = nullptr;
+    float best_distance = std::numeric_limits<float>::infinity();
+    for (auto& t : targets) {
+        if (!t || !t->active_in_hierarchy()) continue;
+        if (!from) return t.get();
+        const glm::vec3 d = t->position() - from->position();
+        const float distance = glm::dot(glm::vec2(d.x, d.z), glm::vec2(d.x, d.z));
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = t.get();
+        }
+    }
+    return best;
 }
 
 void EdgePointer::show(bool on) {
@@ -31,32 +79,32 @@ void EdgePointer::show(bool on) {
     if (auto* image = get_component<rt::Image>()) image->set_enabled(on);
 }
 
+void EdgePointer::on_disable() {
+    target_ = nullptr;
+    pointing_ = false;
+}
+
 void EdgePointer::late_update() {
-    rt::Object* target = nullptr;
-    for (auto& t : targets)
-        if (t && t->active_in_hierarchy()) {
-            target = t.get();
-            break;
-        }
-    rt::Camera* camera = nullptr;
-    for (rt::Camera* c : world().find_components<rt::Camera>())
-        if (c->is_active_and_enabled()) {
-            camera = c;
-            break;
-        }
+    rt::Object* target = choose();
+    target_ = target;
+    if (banner && banner->active_self() != (target != nullptr)) banner->set_active(target != nullptr);
     auto* rect = get_component<rt::RectTransform>();
+    const rt::Camera* camera = active_camera(world());
     if (!target || !camera || !rect) return show(false);
 
-    auto& ui = world().service<rt::UiService>();
-    const glm::vec2 screen = ui.screen_size();
-    const glm::vec2 size = ui.canvas_size();
-    const glm::vec4 clip =
-        camera->projection(screen.x / screen.y) * camera->view() * glm::vec4(target->position(), 1.0f);
-    const bool behind = clip.w <= 0.0f;
-    const float w = behind ? std::max(-clip.w, 1e-4f) : clip.w;
-    const glm::vec2 ndc(clip.x / w, clip.y / w);
-    const glm::vec2 seen((ndc.x + 1.0f) * 0.5f * size.x, (1.0f - ndc.y) * 0.5f * size.y);
-    const auto placement = place(size, seen, behind, margin);
+    const glm::vec2 size = world().service<rt::UiService>().canvas_size();
+    const Seen at = seen(*camera, *target);
+    auto placement = place(size, at.at, at.behind, margin, top_margin);
+    // With a choice of targets, one in view is enough.
+    if (placement && from)
+        for (auto& t : targets)
+            if (t && t->active_in_hierarchy() && t.get() != target) {
+                const Seen other = seen(*camera, *t);
+                if (!place(size, other.at, other.behind, margin, top_margin)) {
+                    placement.reset();
+                    break;
+                }
+            }
     if (!placement) return show(false);
     rect->set_anchored_position(placement->offset);
     rect->set_rotation(placement->degrees);

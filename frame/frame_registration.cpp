@@ -145,7 +145,11 @@ void register_frame_types(rt::Registry& reg) {
     reg.add<ClickSounds>("ClickSounds").field("sound", &ClickSounds::sound);
     reg.add<EdgePointer>("EdgePointer")
         .field("targets", &EdgePointer::targets)
-        .field("margin", &EdgePointer::margin);
+        .field("margin", &EdgePointer::margin)
+        .field("top_margin", &EdgePointer::top_margin)
+        .field("lift", &EdgePointer::lift)
+        .field("from", &EdgePointer::from)
+        .field("banner", &EdgePointer::banner);
     // An invisible press area: a graphic's fields, drawn by nobody.
     reg.add<NonDrawingGraphic>("NonDrawingGraphic").inherit("Graphic");
     reg.enumeration<DeviceInfo>("DeviceInfo", {{"custom", DeviceInfo::custom},

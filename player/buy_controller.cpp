@@ -7,6 +7,7 @@
 #include "frame/contract.hpp"
 #include "frame/sound_manager.hpp"
 #include "frame/vibration.hpp"
+#include "player/full_gym.hpp"
 #include "player/gym_aletleri.hpp"
 #include "player/gym_finish.hpp"
 #include "player/money.hpp"

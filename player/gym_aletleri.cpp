@@ -20,7 +20,6 @@ void set_active(const rt::Ref<rt::Object>& o, bool active) {
 }
 
 // The locker chain is not a station family but is rebuilt by the same rule.
-constexpr int locker_count = 8;
 constexpr int locker_zone_count = 9;
 
 // Shows the first `bought` items of a chain, hides its first zone and shows the zone that follows, as the

@@ -10,6 +10,8 @@ struct StationFamily;
 
 class GymAletleri : public rt::Component {
   public:
+    static constexpr int locker_count = 8;  // lockers the changing room has room for
+
     std::vector<rt::Ref<rt::Object>> kosubantlari;
     std::vector<rt::Ref<rt::Object>> bisikletler;
     std::vector<rt::Ref<rt::Object>> benchpressler;

@@ -8,6 +8,7 @@
 #include "frame/singleton.hpp"
 #include "frame/sound_manager.hpp"
 #include "frame/ui_manager.hpp"
+#include "player/full_gym.hpp"
 #include "player/play_figures.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/fx/particle_effect.hpp"

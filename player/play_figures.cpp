@@ -8,13 +8,10 @@
 #include "player/money.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/store/settings_store.hpp"
-#include "stations/station_families.hpp"
 
 namespace keys = QelTemplate::contract::keys;
 
 namespace {
-
-constexpr int lockers = 8;
 
 // The stored time as this scene found it, read once per scene load: the first run's start over sets it
 // back to 0 before play.
@@ -34,13 +31,6 @@ int played_seconds(rt::World& world) {
     }
     const auto since_load = static_cast<std::int64_t>(std::floor(world.time().scene_time()));
     return saturating_add(clock.base, since_load);
-}
-
-bool gym_full(const rt::SettingsStore& store) {
-    for (const StationFamily& family : kStationFamilies)
-        if (store.get_int(family.count_key) < family.size) return false;
-    return store.get_int(keys::AlinanDolapSayisi) >= lockers && store.get_int(keys::Barmen) == 1 &&
-           store.get_int(keys::Salon) == 1 && store.get_int(keys::Buyurcu) == 1;
 }
 
 std::string clock_text(int seconds) {

@@ -16,6 +16,8 @@ class Animator;
 
 class PlayerController : public rt::Component {
   public:
+    static constexpr int drink_price = 50;  // paid for each drink served at the bar
+
     rt::Ref<rt::Rigidbody> rb;              // taken from the avatar before the first frame
     rt::Ref<rt::Object> joystick;           // the on-screen joystick control
     float speed = 6.0f;                     // metres per second

@@ -22,7 +22,6 @@ namespace contract = QelTemplate::contract;
 namespace {
 
 constexpr float drink_rate = 0.45f;  // bar per second
-constexpr int drink_price = 50;
 constexpr double after_drink_delay = 2.0;
 constexpr float help_push = 0.2f;
 constexpr int last_bill = 10;  // the burst ends when the shared counter is found above this
@@ -75,9 +74,9 @@ void PlayerController::pay_drink(bool& guard, rt::Object& drinker) {
     served_ = &drinker;
     if (auto* walker = drinker.get_component<ActiveBoyController>()) walker->drink_served();
     auto& store = world().service<rt::SettingsStore>();
-    add_money(world(), drink_price,
+    add_money(world(), PlayerController::drink_price,
               {{contract::keys::EarnedMoney,
-                saturating_add(store.get_int(contract::keys::EarnedMoney), drink_price)}});
+                saturating_add(store.get_int(contract::keys::EarnedMoney), PlayerController::drink_price)}});
     QelTemplate::PlaySound(contract::sounds::drink);
     QelTemplate::Vibrate(world(), QelTemplate::pulses::drink);
     start_routine(drink_bill_burst());

@@ -8,6 +8,9 @@
 #include "stations/dumbell_reach.hpp"
 #include "stations/girl_customer_controller.hpp"
 #include "stations/kosu_bandi_reach.hpp"
+#include "stations/stuck_marker.hpp"
+#include "stations/stuck_pill.hpp"
+#include "stations/stuck_pointer.hpp"
 #include "stations/training_models.hpp"
 
 namespace {
@@ -49,4 +52,11 @@ void register_stations_types(rt::Registry& reg) {
         .method("SetFalse", &GirlCustomerController::SetFalse)
         .method("AnimasyonuDevamEttir", &GirlCustomerController::AnimasyonuDevamEttir)
         .method("RandomSakatlikNo", &GirlCustomerController::RandomSakatlikNo);
+    reg.add<StuckMarker>("StuckMarker")
+        .field("mark", &StuckMarker::mark)
+        .field("height", &StuckMarker::height)
+        .field("bob", &StuckMarker::bob)
+        .field("period", &StuckMarker::period);
+    reg.add<StuckPointer>("StuckPointer");
+    reg.add<StuckPill>("StuckPill").field("calm", &StuckPill::calm).field("alarm", &StuckPill::alarm);
 }

@@ -142,10 +142,9 @@ void Scheduler::at_end_of_frame(std::int64_t frame, Component& owner, std::funct
     frame_callbacks_.push_back({frame, &owner, owner.life(), std::move(fn)});
 }
 
-void Scheduler::run_due() {
-    const Time& t = world_.time();
-    const auto now_real = world_.wall_clock().now();
-    // Routines started during this phase wait for a later frame: only those present now are looked at.
+template <class Due>
+void Scheduler::resume_waiting(Due due) {
+    // Routines started while these run wait for a later phase: only those present now are looked at.
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entry* e = entries_[i].get();
@@ -154,23 +153,26 @@ void Scheduler::run_due() {
             finish(*e);
             continue;
         }
-        if (e->suspended_frame >= t.frame) continue;
-        bool due = false;
-        switch (e->wait.kind) {
-            case WaitKind::Seconds:
-                due = t.time + kTimeEpsilon >= e->due;
-                break;
-            case WaitKind::NextFrame:
-                due = true;
-                break;
-            case WaitKind::Realtime:
-                due = now_real >= e->real_due;
-                break;
-            default:
-                break;
-        }
-        if (due) resume(*e);
+        if (due(*e)) resume(*e);
     }
+}
+
+void Scheduler::run_due() {
+    const Time& t = world_.time();
+    const auto now_real = world_.wall_clock().now();
+    resume_waiting([&](const Entry& e) {
+        if (e.suspended_frame >= t.frame) return false;
+        switch (e.wait.kind) {
+            case WaitKind::Seconds:
+                return t.time + kTimeEpsilon >= e.due;
+            case WaitKind::NextFrame:
+                return true;
+            case WaitKind::Realtime:
+                return now_real >= e.real_due;
+            default:
+                return false;
+        }
+    });
 
     // Delayed calls in order of their due time, then of scheduling.
     std::vector<std::size_t> ready;
@@ -198,16 +200,7 @@ void Scheduler::run_due() {
 
 void Scheduler::run_end_of_frame() {
     const std::int64_t frame = world_.time().frame;
-    const std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Entry* e = entries_[i].get();
-        if (!e || e->stopped || e->running) continue;
-        if (!e->owner_life->alive) {
-            finish(*e);
-            continue;
-        }
-        if (e->wait.kind == WaitKind::EndOfFrame) resume(*e);
-    }
+    resume_waiting([](const Entry& e) { return e.wait.kind == WaitKind::EndOfFrame; });
     // Callbacks added while running wait for their own frame end.
     std::vector<FrameCallback> due;
     std::vector<FrameCallback> later;

@@ -75,6 +75,9 @@ class Scheduler {
     };
 
     void resume(Entry& e);
+    // Resumes every live routine, present when called, for which `due(entry)` holds.
+    template <class Due>
+    void resume_waiting(Due due);
     void finish(Entry& e);
     void compact();
 

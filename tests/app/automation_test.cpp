@@ -136,7 +136,7 @@ TEST_F(AutomationTest, StateReflectsStoreAndRestart) {
                               "stations",      "lockers",       "bartender",      "greeter",
                               "hall_zone",     "greeter_zone",  "bartender_zone", "turnstile",
                               "changing_room", "drink_bar",     "cash_desk",      "stuck_count",
-                              "stuck_text",    "customers",     "tutorial",       "doors",
+                              "stuck_text",    "pointers",      "customers",      "tutorial",       "doors",
                               "fired",         "sounds"})
         EXPECT_TRUE(state.contains(field)) << field;
     EXPECT_EQ(state["stations"].size(), 28u);

@@ -59,16 +59,33 @@ TEST_F(AutoplayTest, RegularPlayBuysByWalkingIntoZones) {
     auto world = start("regular.db", 3, {{"tutorial", 1}, {"Money", 2000}, {"AlinanDolapSayisi", 1}});
     ASSERT_TRUE(world);
     gymfloor::AutoplaySession session(*world);
+    // The books are kept a second time, independently of the report: prices from the zones as they sell,
+    // payments from the customers, drinks from the events the game fires.
+    gymfloor::Conservation rules;
+    auto& anim = world->service<rt::AnimService>();
+    std::size_t fired_cursor = anim.cursor();
+    std::vector<gymfloor::Violation> broken;
     std::vector<glm::vec3> path;
-    gymfloor::autoplay_for(*world, session, 60, 20, [&] {
+    // Two minutes: long enough for the first customers to train, pay and drink.
+    gymfloor::autoplay_for(*world, session, 120, 20, [&] {
         if (auto* p = world->find_with_tag("Player")) path.push_back(p->position());
+        json fired = json::array();
+        for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
+        fired_cursor = anim.cursor();
+        if (broken.empty()) broken = rules.check(gymfloor::state_json(*world), fired);
     });
+    for (const auto& v : broken) ADD_FAILURE() << v.text();
     const auto& rec = session.record();
     ASSERT_GE(rec.purchases().size(), 3u);
+    const auto& counted = rules.figures();
     int spent = 0;
     for (auto& b : rec.purchases()) spent += b.price;
-    EXPECT_EQ(world->service<rt::SettingsStore>().get_int("Money"), 2000 - spent + rec.earned());
-    EXPECT_EQ(rec.spent(), spent);
+    EXPECT_EQ(spent, counted.spent);
+    EXPECT_EQ(rec.spent(), counted.spent);
+    const long long earned = 100LL * counted.collected + 50LL * counted.drinks;  // a payment, a drink
+    EXPECT_GT(earned, 0) << "nothing earned: the books were not tested";
+    EXPECT_EQ(rec.earned(), earned);
+    EXPECT_EQ(world->service<rt::SettingsStore>().get_int("Money"), 2000 - counted.spent + earned);
     // It walked: no step longer than the avatar's speed allows in one frame.
     for (std::size_t i = 1; i < path.size(); ++i)
         ASSERT_LT(glm::distance(path[i - 1], path[i]), 6.0f * 0.05f * 1.5f) << "frame " << i;

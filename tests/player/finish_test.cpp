@@ -2,9 +2,9 @@
 // banner, then the end panel tells the player's figures; it goes away with its button and play goes on.
 // It is shown once per save, across restarts; a full gym whose panel was never shown shows it at the
 // start of play.
-#include "bench/full_gym_store.hpp"
 #include "gym_fixture.hpp"
 #include "player/biriken_para_script.hpp"
+#include "player/full_gym.hpp"
 #include "player/gym_finish.hpp"
 #include "runtime/fx/particle_effect.hpp"
 #include "runtime/ui/text.hpp"
@@ -17,8 +17,7 @@ class Finish : public GymTest {
     // Everything bought but the last bike, with figures from earlier play.
     void one_bike_short() {
         seed_with = [](rt::SettingsStore& s) {
-            bench_support::fill_full_gym(s);
-            s.set_int("AlinanDolapSayisi", 8);
+            s.set_ints(full_gym_purchases());
             s.set_int("alinanBisikletSayisi", 7);
             s.set_int("FinishShown", 0);
         };
@@ -90,7 +89,7 @@ TEST_F(Finish, TheLastPurchaseCelebratesThenTheEndPanelTellsTheFiguresOnce) {
 // purchase. Once seen, a restart shows nothing.
 TEST_F(Finish, AFullGymWhoseFinishWasNeverShownGetsItWhenPlayStarts) {
     seed_with = [](rt::SettingsStore& s) {
-        bench_support::fill_full_gym(s);
+        s.set_ints(full_gym_purchases());
         s.set_int("FinishShown", 0);
     };
     start({{"FullGymSeconds", 3725}, {"ServedCustomers", 5}, {"EarnedMoney", 0}});
