@@ -40,6 +40,8 @@ std::string usage() {
            "  --screenshot-dir DIR  where a script's 'screenshot NAME' pictures go (default: the\n"
            "                        screenshots folder beside the store in the user's data folder)\n"
            "  --window WxH          window size (default 540x960)\n"
+           "  --scene-scale S       draw the 3D scene at S (0.25 to 1) of the window's resolution, the UI\n"
+           "                        at the full one (default: all of it up to about a megapixel)\n"
            "  --check-content       load every scene and prefab, check the scene contract, report errors\n"
            "  --help, --version\n";
 }
@@ -132,6 +134,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                 error =
                     "--window: expected WxH with each side from 16 to 8192 pixels, such as 540x960, found '" +
                     *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--scene-scale") {
+            auto v = value("a scale from 0.25 to 1");
+            if (!v) return std::nullopt;
+            if (!parse_number(*v, o.scene_scale) || !(o.scene_scale >= 0.25f && o.scene_scale <= 1.0f)) {
+                error = "--scene-scale: expected a scale from 0.25 to 1, such as 0.5, found '" + *v + "'";
                 return std::nullopt;
             }
         } else {

@@ -30,6 +30,9 @@ struct Options {
     bool autoplay = false;       // the game plays itself
     std::string report_dir;      // where the autoplay writes its report; empty: the summary only
     int window_w = 540, window_h = 960;
+    // Share of the window's pixels the 3D scene is drawn at (the UI always at the window's own);
+    // 0: automatic, about a megapixel at most.
+    float scene_scale = 0;
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to a one-line message.

@@ -49,6 +49,7 @@ int take_screenshot(const Options& options) {
     auto& render = world->service<rt::RenderService>();
     render.draw_each_frame = false;
     render.attach(*window);
+    render.set_scene_scale({options.scene_scale});
     rt::enable_pose_evaluation(*world);
     world->service<rt::UiService>().set_screen_size(glm::vec2(options.window_w, options.window_h));
     if (options.autoplay) {
@@ -94,6 +95,7 @@ int play(const Options& options) {
     auto& ui = world->service<rt::UiService>();
     auto& render = world->service<rt::RenderService>();
     render.attach(*window);
+    render.set_scene_scale({options.scene_scale});
     window->to_canvas = [&ui](glm::vec2 p) { return ui.screen_to_canvas(p); };
     rt::World* w = world.get();
     window->on_flush = [w] {

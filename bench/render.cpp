@@ -1,17 +1,27 @@
-// Frame time of the gym at 540 x 960 under whatever GL ES driver runs (llvmpipe under Xvfb), against a
-// loop that only clears and swaps the same window, and the draw calls per frame, with and without 50
-// extra customers. Needs a display: run under xvfb-run.
+// The window frame under whatever GL ES driver runs (llvmpipe under Xvfb), at 540 x 960, all warm (the
+// shaders built, the gym running): the full gym (everything bought, its own customers training and coming
+// and going after three game-minutes) against a loop that only clears and swaps the same window, and the
+// same gym with 50 more customers walking between the gate, the changing room and the drink bar. The
+// draw calls are every pass's, the final copy included. Needs a display: run under xvfb-run.
+//
+// Time is the whole process's CPU time (the driver's rasteriser threads too): on a busy machine the wall
+// clock measures the other programs as well, the work done stays the same. Each figure is taken over
+// several blocks of frames, each gym block right after a clear-and-swap block, and printed with its range.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/game_setup.hpp"
 #include "app/window_app.hpp"
+#include "bench/full_gym_store.hpp"
+#include "bench/goal_line.hpp"
+#include "customers/active_boy_controller.hpp"
+#include "frame/contract.hpp"
+#include "runtime/nav/nav_agent.hpp"
 #include "runtime/platform/window.hpp"
 #include "runtime/render/gl.hpp"
 #include "runtime/render/render_service.hpp"
@@ -19,10 +29,37 @@
 
 namespace {
 
+constexpr int kBlocks = 5;
+constexpr int kFramesPerBlock = 30;
+constexpr int kWalkers = 50;
+
+// Points all over the gym floor, from the scene: the gate's queue, the changing room, the drink bar.
+std::vector<glm::vec3> waypoints(rt::World& world) {
+    std::vector<glm::vec3> out;
+    for (const char* name : {"TurnikeTransform", "SoyunmaOdasiTransform", "DrinkTargets"})
+        if (rt::Object* c = world.find(name))
+            for (auto& child : c->children()) out.push_back(child->position());
+    return out;
+}
+
 struct Session {
     std::unique_ptr<rt::Window> window;
     std::unique_ptr<rt::World> world;
     std::string error;
+    std::vector<rt::Ref<rt::NavAgent>> walkers;
+    std::vector<glm::vec3> points;
+    std::size_t next_point = 0;
+
+    void retarget() {
+        for (auto& a : walkers)
+            if (a && a->reached_destination()) a->set_destination(points[next_point++ % points.size()]);
+    }
+    int customers() const { return static_cast<int>(world->find_components<ActiveBoyController>().size()); }
+    int walking() const {
+        return static_cast<int>(std::count_if(walkers.begin(), walkers.end(), [](const auto& a) {
+            return a && glm::length(a->velocity()) > 0.2f;
+        }));
+    }
 };
 
 Session& session() {
@@ -38,21 +75,31 @@ Session& session() {
             return out;
         }
         gymfloor::Options options;
-        options.store_path = (std::filesystem::temp_directory_path() / "gymfloor-bench-render.db").string();
-        std::filesystem::remove(options.store_path);
+        options.store_path = bench_support::full_gym_store("gymfloor-bench-render.db");
         out.world = gymfloor::start_game(options, out.error);
-        if (out.world) {
-            out.world->service<rt::UiService>().set_screen_size(glm::vec2(out.window->size()));
-            out.world->service<rt::RenderService>().attach(*out.window);
-            out.world->run_for(3.0, 1.0 / 60);
+        if (!out.world) return out;
+        rt::World& world = *out.world;
+        auto& ui = world.service<rt::UiService>();
+        auto& render = world.service<rt::RenderService>();
+        ui.set_screen_size(glm::vec2(out.window->size()));
+        render.attach(*out.window);
+        world.step_frame(1.0 / 60);
+        if (rt::Object* start = world.find("StartButton")) ui.press(*start);
+        // Three game-minutes undrawn bring the gym to its steady crowd; then a second drawn warms the driver.
+        render.draw_each_frame = false;
+        world.run_for(180.0, 1.0 / 60);
+        render.draw_each_frame = true;
+        for (int i = 0; i < 60; ++i) {
+            world.step_frame(1.0 / 60);
+            out.window->swap();
         }
+        out.points = waypoints(world);
         return out;
     }();
     return s;
 }
 
-// CPU time of the whole process (the driver's rasteriser threads too), in ms: on a busy machine the wall
-// clock measures the other programs as well, the work done stays the same.
+// CPU time of the whole process in ms.
 double process_cpu_ms() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -60,81 +107,120 @@ double process_cpu_ms() {
 }
 
 struct Cost {
-    double wall_ms = 0, cpu_ms = 0;
+    double wall_ms = 0, cpu_ms = 0;  // per frame
 };
 
-Cost clear_swap(rt::Window& window, int frames) {
+template <class Frame>
+Cost per_frame(int frames, Frame&& frame) {
+    glFinish();
     const auto start = std::chrono::steady_clock::now();
     const double cpu = process_cpu_ms();
-    for (int i = 0; i < frames; ++i) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0.5f, 0.7f, 0.9f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        window.swap();
-    }
+    for (int i = 0; i < frames; ++i) frame();
     glFinish();
     return {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames,
         (process_cpu_ms() - cpu) / frames};
 }
 
-double clear_swap_ms(rt::Window& window, int frames) {
-    return clear_swap(window, frames).wall_ms;
+Cost clear_swap(rt::Window& window, int frames) {
+    return per_frame(frames, [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.5f, 0.7f, 0.9f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window.swap();
+    });
 }
 
-void BM_ClearAndSwap(benchmark::State& state) {
-    Session& s = session();
-    if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
-    for (auto _ : state) clear_swap_ms(*s.window, 1);
-}
-BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond);
-
-void gym_frames(benchmark::State& state, int extra_customers) {
-    Session& s = session();
-    if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
-    if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
-    static int added = 0;
-    for (; added < extra_customers; ++added)
-        s.world->instantiate("prefabs/BoyCustomer", glm::vec3(static_cast<float>(added % 10) - 4.5f, 0,
-                                                              static_cast<float>(added / 10) * 1.5f - 3.0f));
-    const Cost baseline = clear_swap(*s.window, 60);
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu_start = process_cpu_ms();
-    for (auto _ : state) {
+Cost gym_frames(Session& s, int frames) {
+    return per_frame(frames, [&] {
+        s.retarget();
         s.world->step_frame(1.0 / 60);
         s.window->swap();
+    });
+}
+
+void add_walkers(Session& s) {
+    if (!s.walkers.empty() || s.points.empty()) return;
+    rt::World& w = *s.world;
+    for (int i = 0; i < kWalkers; ++i) {
+        const glm::vec3 from = s.points[static_cast<std::size_t>(i) % s.points.size()];
+        rt::Object& c = w.instantiate(QelTemplate::contract::resources::BoyCustomer, from);
+        auto* boy = c.get_component<ActiveBoyController>();
+        boy->teksefer3 = true;  // dressed already: the changing room does not take them
+        boy->teksefer4 = true;  // no station takes them off the floor
+        s.walkers.emplace_back(c.get_component<rt::NavAgent>());
     }
-    glFinish();
-    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-    const double frame_ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / n;
-    const double frame_cpu_ms = (process_cpu_ms() - cpu_start) / n;
-    static double gym_cpu_ms = 0;
-    if (extra_customers == 0) gym_cpu_ms = frame_cpu_ms;
+    w.step_frame(1.0 / 60);
+    for (std::size_t i = 0; i < s.walkers.size(); ++i)
+        if (s.walkers[i]) s.walkers[i]->set_destination(s.points[(i * 7 + 3) % s.points.size()]);
+    for (int f = 0; f < 60; ++f) gym_frames(s, 1);
+}
+
+struct Blocks {
+    std::vector<double> frame_cpu, frame_wall, ratio_cpu, ratio_wall;
+};
+
+// kBlocks pairs of (clear and swap, gym) blocks; one benchmark iteration is one gym frame.
+Blocks measure(benchmark::State& state, Session& s) {
+    Blocks b;
+    for (auto _ : state) {
+        const Cost bare = clear_swap(*s.window, kFramesPerBlock);
+        const Cost gym = gym_frames(s, kFramesPerBlock);
+        b.frame_cpu.push_back(gym.cpu_ms);
+        b.frame_wall.push_back(gym.wall_ms);
+        b.ratio_cpu.push_back(gym.cpu_ms / std::max(bare.cpu_ms, 1e-6));
+        b.ratio_wall.push_back(gym.wall_ms / std::max(bare.wall_ms, 1e-6));
+        state.SetIterationTime(gym.wall_ms / 1000.0);
+    }
     const auto stats = s.world->service<rt::RenderService>().stats();
     state.counters["draw_calls"] = stats.draw_calls;
     state.counters["instances"] = stats.instances;
-    state.counters["clear_swap_ms"] = baseline.wall_ms;
-    state.counters["frame_ms"] = frame_ms;
-    state.counters["ratio_to_clear_swap"] = baseline.wall_ms > 0 ? frame_ms / baseline.wall_ms : 0;
-    state.counters["cpu_ratio_to_clear_swap"] = baseline.cpu_ms > 0 ? frame_cpu_ms / baseline.cpu_ms : 0;
-    state.counters["draw_calls_goal_at_most"] = 100;
-    if (extra_customers == 0) {
-        state.counters["goal_ratio_at_most"] = 5;
-    } else if (gym_cpu_ms > 0) {
-        state.counters["cpu_ratio_to_gym"] = frame_cpu_ms / gym_cpu_ms;
-        state.counters["goal_ratio_to_gym_at_most"] = 1.5;
-    }
+    state.counters["scene_pixels"] = stats.scene_size.x * stats.scene_size.y;
+    state.counters["customers"] = s.customers();
+    state.counters["walking"] = s.walking();
+    state.counters["frame_cpu_ms"] = bench_support::spread_of(b.frame_cpu).median;
+    state.counters["frame_wall_ms"] = bench_support::spread_of(b.frame_wall).median;
+    bench_support::print_goal("draw calls per frame, full gym (warm)",
+                              {double(stats.draw_calls), double(stats.draw_calls), double(stats.draw_calls)},
+                              1, "calls", 100);
+    return b;
 }
 
-void BM_GymFrame(benchmark::State& state) {
-    gym_frames(state, 0);
-}
-BENCHMARK(BM_GymFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+double gym_cpu_median = 0;
 
-void BM_GymFrameWith50Customers(benchmark::State& state) {
-    gym_frames(state, 50);
+void BM_FullGymFrame(benchmark::State& state) {
+    Session& s = session();
+    if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
+    if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
+    const Blocks b = measure(state, s);
+    gym_cpu_median = bench_support::spread_of(b.frame_cpu).median;
+    bench_support::print_goal("full gym frame / bare clear+swap at 540x960, CPU (warm)",
+                              bench_support::spread_of(b.ratio_cpu), b.ratio_cpu.size(), "x", 4);
+    const auto wall = bench_support::spread_of(b.ratio_wall);
+    std::printf("      (wall clock: %.2f (%.2f-%.2f) x; full gym frame %.1f ms CPU, %.1f ms wall)\n",
+                wall.median, wall.low, wall.high, gym_cpu_median,
+                bench_support::spread_of(b.frame_wall).median);
 }
-BENCHMARK(BM_GymFrameWith50Customers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FullGymFrame)->Unit(benchmark::kMillisecond)->Iterations(kBlocks)->UseManualTime();
+
+void BM_FullGymFrameWith50WalkingCustomers(benchmark::State& state) {
+    Session& s = session();
+    if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
+    if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
+    if (s.points.empty()) return state.SkipWithError("the scene has no places to walk between");
+    add_walkers(s);
+    const Blocks b = measure(state, s);
+    if (gym_cpu_median <= 0) return;
+    std::vector<double> to_gym;
+    for (double cpu : b.frame_cpu) to_gym.push_back(cpu / gym_cpu_median);
+    bench_support::print_goal("full gym + 50 walking customers / full gym, CPU (warm)",
+                              bench_support::spread_of(to_gym), to_gym.size(), "x", 1.3);
+    bench_support::print_goal("full gym + 50 walking customers / bare clear+swap, CPU (warm)",
+                              bench_support::spread_of(b.ratio_cpu), b.ratio_cpu.size(), "x", 4);
+}
+BENCHMARK(BM_FullGymFrameWith50WalkingCustomers)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kBlocks)
+    ->UseManualTime();
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Start-up to the first window frame, as the window app does it (window and GL context, the gym scene on a
 // full store, the audio device, one frame drawn and swapped), each run in a fresh child process so that the
-// GL driver, the font and the sounds are loaded as at a real start. Needs a display: run under xvfb-run.
+// GL driver, the font and the sounds are loaded as at a real start. "Cold" is a first start on a fresh
+// account: the game's cache folder and the GL driver's shader cache both empty; "warm" is a start after
+// one, both caches kept. Needs a display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -15,10 +17,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_setup.hpp"
 #include "app/window_app.hpp"
 #include "bench/full_gym_store.hpp"
+#include "bench/goal_line.hpp"
 #include "frame/contract.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/content/build_cache.hpp"
@@ -33,8 +37,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Phases of one start, in milliseconds: window and context, scene, audio device, first frame, total.
-using Phases = std::array<double, 5>;
+// Phases of one start, in milliseconds: window and context, scene, audio device, first frame, total to the
+// first frame; then the next frame (the one that builds the scene's shaders, after the title is shown).
+using Phases = std::array<double, 6>;
 
 Phases start_once(const std::string& store) {
     Phases out{};
@@ -60,59 +65,89 @@ Phases start_once(const std::string& store) {
     window->swap();
     glFinish();
     const auto t4 = Clock::now();
-    out = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), ms(t0, t4)};
+    world->step_frame(1.0 / 60);
+    window->swap();
+    glFinish();
+    const auto t5 = Clock::now();
+    out = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), ms(t0, t4), ms(t4, t5)};
     return out;
 }
 
+// Both caches of a start: the game's (built content) and the GL driver's (compiled shaders).
+void use_caches(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "mesa");
+    setenv("MESA_SHADER_CACHE_DIR", (folder / "mesa").c_str(), 1);
+    unsetenv("MESA_SHADER_CACHE_DISABLE");
+    unsetenv("MESA_GLSL_CACHE_DISABLE");
+    setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    rt::build_cache::set_folder(folder / "gymfloor");
+}
+
+// One start in a child process with its caches in `cache_folder`.
+bool start_in_child(const std::string& store, const std::filesystem::path& cache_folder, Phases& p) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        use_caches(cache_folder);
+        const Phases phases = start_once(store);
+        const bool sent = write(fds[1], phases.data(), sizeof phases) == static_cast<ssize_t>(sizeof phases);
+        std::_Exit(sent ? 0 : 4);  // no teardown: a start is what is measured
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], p.data(), sizeof p) == static_cast<ssize_t>(sizeof p);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got;
+}
+
+// Each iteration: a cold start (both caches emptied first), then a warm one on the caches it filled.
 void BM_FirstWindowFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
     const std::string store = bench_support::full_gym_store("gymfloor-bench-startup.db");
-    // As the app: the cache folder holds what an earlier start left; the first start fills it.
     const auto cache = std::filesystem::temp_directory_path() / "gymfloor-bench-startup-cache";
-    std::filesystem::remove_all(cache);
-    rt::build_cache::set_folder(cache);
-    Phases sum{};
-    double cold_ms = -1;
+    std::vector<Phases> cold, warm;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) return state.SkipWithError("pipe");
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            const Phases p = start_once(store);
-            const bool sent = write(fds[1], p.data(), sizeof p) == static_cast<ssize_t>(sizeof p);
-            std::_Exit(sent ? 0 : 4);  // no teardown: a start is what is measured
-        }
-        close(fds[1]);
-        Phases p{};
-        const bool got = read(fds[0], p.data(), sizeof p) == static_cast<ssize_t>(sizeof p);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!got) return state.SkipWithError("the child start failed");
-        if (cold_ms < 0) {
-            cold_ms = p[4];
-            state.SetIterationTime(p[4] / 1000.0);
-            continue;
-        }
-        for (std::size_t i = 0; i < p.size(); ++i) sum[i] += p[i];
-        state.SetIterationTime(p[4] / 1000.0);
+        std::filesystem::remove_all(cache);
+        Phases c{}, w{};
+        if (!start_in_child(store, cache, c) || !start_in_child(store, cache, w))
+            return state.SkipWithError("the child start failed");
+        cold.push_back(c);
+        warm.push_back(w);
+        state.SetIterationTime(c[4] / 1000.0);
     }
-    const double n = static_cast<double>(state.iterations() - 1);
-    state.counters["cold_cache_first_frame_ms"] = cold_ms;
-    state.counters["window_ms"] = sum[0] / n;
-    state.counters["scene_ms"] = sum[1] / n;
-    state.counters["audio_ms"] = sum[2] / n;
-    state.counters["frame_ms"] = sum[3] / n;
-    state.counters["first_frame_ms"] = sum[4] / n;
-    state.counters["goal_ms_at_most"] = 250;
+    std::filesystem::remove_all(cache);
+    auto column = [](const std::vector<Phases>& runs, std::size_t i) {
+        std::vector<double> v;
+        for (const Phases& p : runs) v.push_back(p[i]);
+        return bench_support::spread_of(v);
+    };
+    const char* names[] = {"window_ms", "scene_ms",       "audio_ms",
+                           "frame_ms",  "first_frame_ms", "next_frame_ms"};
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        state.counters[std::string("cold_") + names[i]] = column(cold, i).median;
+        state.counters[std::string("warm_") + names[i]] = column(warm, i).median;
+    }
+    bench_support::print_goal("first window frame, both caches cold (ms from start)", column(cold, 4),
+                              cold.size(), "ms", 250);
+    bench_support::print_goal("first window frame, both caches warm (ms from start)", column(warm, 4),
+                              warm.size(), "ms", 250);
+    const auto next = column(cold, 5);
+    std::printf(
+        "      (cold: window %.0f, scene %.0f, audio %.0f, title frame %.0f ms; the next frame, which "
+        "builds the scene's shaders, %.0f (%.0f-%.0f) ms)\n",
+        column(cold, 0).median, column(cold, 1).median, column(cold, 2).median, column(cold, 3).median,
+        next.median, next.low, next.high);
 }
-BENCHMARK(BM_FirstWindowFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_FirstWindowFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// Peak memory of a windowed run (3 s of the full gym drawn at 540 x 960) against the same run headless,
-// each in a fresh child: the headless peak is ours (heap, content, caches, code); the rest of the windowed
-// peak belongs to the GL driver (its code, its shader compiler, its copies of buffers and textures, the
-// rasteriser's threads). Resident pages of the driver's own libraries are counted separately.
+// Peak memory of a windowed run (3 s of the full gym drawn at 540 x 960, caches warm), each run in a fresh
+// child. Our share is measured on that windowed process: its peak less the peak of a bare window (the same
+// window and GL context, cleared and swapped for as many frames), which is what the driver and SDL cost
+// before the game draws anything. What the driver spends on our shaders, buffers and textures counts as
+// ours: the game asked for it. The headless peak of the same run is printed beside it.
 struct Peak {
     double peak_mb = 0;         // VmHWM
     double driver_code_mb = 0;  // resident pages mapped from the driver's libraries
@@ -153,17 +188,30 @@ double driver_library_kb() {
     return kb;
 }
 
-Peak run_once(const std::string& store, bool windowed) {
+enum class Run { Game, BareWindow, Headless };
+
+Peak run_once(const std::string& store, Run run) {
+    constexpr int frames = 180;
     std::unique_ptr<rt::Window> window;
-    if (windowed) {
+    if (run != Run::Headless) {
         gymfloor::keep_frame_memory();  // as the window app does
         rt::WindowOptions w;
         w.vsync = false;
         window = std::make_unique<rt::Window>(w);
     }
+    if (run == Run::BareWindow) {
+        for (int i = 0; i < frames; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClearColor(0.5f, 0.7f, 0.9f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            window->swap();
+        }
+        glFinish();
+        return {status_kb("VmHWM:") / 1024.0, driver_library_kb() / 1024.0};
+    }
     gymfloor::Options options;
     options.store_path = store;
-    options.headless = !windowed;
+    options.headless = run == Run::Headless;
     std::string error;
     auto world = gymfloor::start_game(options, error);
     if (!world) std::_Exit(3);
@@ -171,20 +219,20 @@ Peak run_once(const std::string& store, bool windowed) {
         world->service<rt::UiService>().set_screen_size(glm::vec2(window->size()));
         world->service<rt::RenderService>().attach(*window);
     }
-    for (int i = 0; i < 180; ++i) {
+    for (int i = 0; i < frames; ++i) {
         world->step_frame(1.0 / 60);
         if (window) window->swap();
     }
     return {status_kb("VmHWM:") / 1024.0, driver_library_kb() / 1024.0};
 }
 
-Peak in_child(const std::string& store, bool windowed) {
+Peak in_child(const std::string& store, Run run) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const Peak p = run_once(store, windowed);
+        const Peak p = run_once(store, run);
         const bool sent = write(fds[1], &p, sizeof p) == static_cast<ssize_t>(sizeof p);
         std::_Exit(sent ? 0 : 4);
     }
@@ -200,18 +248,33 @@ Peak in_child(const std::string& store, bool windowed) {
 void BM_WindowedPeakMemory(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
     const std::string store = bench_support::full_gym_store("gymfloor-bench-startup.db");
-    Peak windowed, headless;
+    std::vector<double> windowed, bare, ours, headless;
+    double driver_pages = 0;
     for (auto _ : state) {
-        windowed = in_child(store, true);
-        headless = in_child(store, false);
+        const Peak game = in_child(store, Run::Game), empty = in_child(store, Run::BareWindow),
+                   alone = in_child(store, Run::Headless);
+        if (game.peak_mb <= 0 || empty.peak_mb <= 0 || alone.peak_mb <= 0)
+            return state.SkipWithError("a child run failed");
+        windowed.push_back(game.peak_mb);
+        bare.push_back(empty.peak_mb);
+        ours.push_back(game.peak_mb - empty.peak_mb);
+        headless.push_back(alone.peak_mb);
+        driver_pages = game.driver_code_mb;
     }
-    if (windowed.peak_mb <= 0 || headless.peak_mb <= 0) return state.SkipWithError("a child run failed");
-    state.counters["windowed_peak_mb"] = windowed.peak_mb;
-    state.counters["ours_mb"] = headless.peak_mb;
-    state.counters["driver_mb"] = windowed.peak_mb - headless.peak_mb;
-    state.counters["driver_library_pages_mb"] = windowed.driver_code_mb;
-    state.counters["goal_ours_mb_at_most"] = 40;
+    using bench_support::spread_of;
+    state.counters["windowed_peak_mb"] = spread_of(windowed).median;
+    state.counters["bare_window_peak_mb"] = spread_of(bare).median;
+    state.counters["ours_mb"] = spread_of(ours).median;
+    state.counters["headless_peak_mb"] = spread_of(headless).median;
+    state.counters["driver_library_pages_mb"] = driver_pages;
+    bench_support::print_goal("our share of the windowed peak: game window less a bare window (warm)",
+                              spread_of(ours), ours.size(), "MB", 40);
+    bench_support::print_goal("headless peak of the same run (warm)", spread_of(headless), headless.size(),
+                              "MB", 30);
+    const auto w = spread_of(windowed), b = spread_of(bare);
+    std::printf("      (windowed game peak %.1f (%.1f-%.1f) MB, bare window %.1f (%.1f-%.1f) MB)\n", w.median,
+                w.low, w.high, b.median, b.low, b.high);
 }
-BENCHMARK(BM_WindowedPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowedPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -32,6 +32,10 @@ Window::Window(const WindowOptions& options) {
     if (!display && !options.hidden) throw PlatformError("no display found (no DISPLAY or WAYLAND_DISPLAY)");
     // Hidden windows need no display server: SDL's off-screen driver gives them a GL context.
     if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SDL's video start asks for the session bus (screensaver, input methods); with no bus address
+    // libdbus forks `dbus-launch` to start one, which costs the start its time and usually fails. The
+    // game needs nothing from a bus that is not already running, so an unset address stays unreachable.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw PlatformError(sdl_error("no display available"));
     // Without a display server SDL falls back to drivers that draw nowhere: fine for hidden windows
     // (off-screen pictures), not for a window a person should see.

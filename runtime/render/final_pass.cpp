@@ -56,37 +56,35 @@ void main() {
 
 }  // namespace
 
-FinalPass::FinalPass() {
-    program_ = gl::make_program("final", vertex_source, fragment_source);
-    u_scene_ = glGetUniformLocation(program_, "u_scene");
-    u_texel_ = glGetUniformLocation(program_, "u_texel");
-    u_vignette_ = glGetUniformLocation(program_, "u_vignette");
-    u_smooth_ = glGetUniformLocation(program_, "u_smooth");
-    glGenVertexArrays(1, &vao_);
-}
+FinalPass::FinalPass()
+    : program_("final", vertex_source, fragment_source),
+      u_scene_(program_.uniform("u_scene")),
+      u_texel_(program_.uniform("u_texel")),
+      u_vignette_(program_.uniform("u_vignette")),
+      u_smooth_(program_.uniform("u_smooth")) {}
 
-FinalPass::~FinalPass() {
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
-}
-
-void FinalPass::draw(GLuint scene, int width, int height, GLuint framebuffer, float vignette,
-                     bool smooth_edges) {
+void FinalPass::draw(GLuint scene, glm::ivec2 scene_size, int width, int height, GLuint framebuffer,
+                     float vignette, bool smooth_edges, const FrameContext& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(program_);
+    program_.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene);
+    // A smaller scene is stretched smoothly; one of the picture's own size is copied pixel for pixel.
+    const GLint filter = scene_size == glm::ivec2(width, height) ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glUniform1i(u_scene_, 0);
-    glUniform2f(u_texel_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glUniform2f(u_texel_, 1.0f / static_cast<float>(scene_size.x), 1.0f / static_cast<float>(scene_size.y));
     glUniform1f(u_vignette_, vignette);
     glUniform1i(u_smooth_, smooth_edges ? 1 : 0);
-    glBindVertexArray(vao_);
+    glBindVertexArray(vao_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    frame.count_draw();
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

@@ -1,8 +1,12 @@
 // The last step of a frame: the drawn scene copied to where the picture goes, with the vignette applied on
 // the way and, where the scene was drawn without multisampling, its hard edges smoothed. One full-screen
 // pass instead of a copy and a separate darkening quad; the screen UI is drawn on top of it afterwards.
+// A scene drawn smaller than the picture (see SceneRenderer's scene scale) is stretched to it here.
 #pragma once
 
+#include <glm/glm.hpp>
+
+#include "runtime/render/frame_context.hpp"
 #include "runtime/render/gl.hpp"
 
 namespace rt {
@@ -10,15 +14,15 @@ namespace rt {
 class FinalPass {
   public:
     FinalPass();
-    ~FinalPass();
-    FinalPass(const FinalPass&) = delete;
-    FinalPass& operator=(const FinalPass&) = delete;
 
-    // Draws `scene` (width x height) into `framebuffer` with the vignette at `vignette` (0: none).
-    void draw(GLuint scene, int width, int height, GLuint framebuffer, float vignette, bool smooth_edges);
+    // Draws `scene` (scene_size pixels) over the whole of `framebuffer` (width x height) with the
+    // vignette at `vignette` (0: none).
+    void draw(GLuint scene, glm::ivec2 scene_size, int width, int height, GLuint framebuffer, float vignette,
+              bool smooth_edges, const FrameContext& frame);
 
   private:
-    GLuint program_ = 0, vao_ = 0;
+    gl::Program program_;
+    gl::VertexArray vao_ = gl::VertexArray::create();  // no buffers: the triangle comes from gl_VertexID
     GLint u_scene_ = -1, u_texel_ = -1, u_vignette_ = -1, u_smooth_ = -1;
 };
 

@@ -87,8 +87,8 @@ Font::Font(const std::string& path) : face_(std::make_unique<Face>()) {
 
     // An empty atlas: the gaps between glyphs must read as far outside, as bilinear sampling reaches them.
     const std::vector<unsigned char> empty(static_cast<std::size_t>(atlas_size) * atlas_size, 0);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    texture_ = gl::Texture::create();
+    glBindTexture(GL_TEXTURE_2D, texture_.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_size, atlas_size, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -97,9 +97,7 @@ Font::Font(const std::string& path) : face_(std::make_unique<Face>()) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-Font::~Font() {
-    if (texture_) glDeleteTextures(1, &texture_);
-}
+Font::~Font() = default;
 
 const Glyph* Font::rasterise(char32_t c) const {
     if (!wanted_character(c) || absent_.contains(c)) return nullptr;
@@ -127,7 +125,7 @@ const Glyph* Font::rasterise(char32_t c) const {
             // Uploaded where the atlas is drawn from; the caller's draw comes after, so it sees the glyph.
             GLint bound = 0;
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-            glBindTexture(GL_TEXTURE_2D, texture_);
+            glBindTexture(GL_TEXTURE_2D, texture_.get());
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, pen_x_, pen_y_, w, h, GL_RED, GL_UNSIGNED_BYTE, sdf);
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));

@@ -42,7 +42,7 @@ class Font {
 
     static std::string path_from_environment();
 
-    GLuint texture() const { return texture_; }
+    GLuint texture() const { return texture_.get(); }
     // Width of each line of `text` at a line height of 1 (lines split at '\n').
     std::vector<float> line_widths(std::string_view text) const;
     // Glyph quads for text at line height `size`, each line aligned by `align` (0 left, 0.5 centre,
@@ -61,7 +61,7 @@ class Font {
     const Glyph* rasterise(char32_t c) const;
 
     std::unique_ptr<Face> face_;
-    GLuint texture_ = 0;
+    gl::Texture texture_;
     // Layout is logically const; the atlas fills in behind it.
     mutable std::map<char32_t, Glyph> glyphs_;
     mutable std::map<char32_t, bool> absent_;  // characters the font does not have

@@ -98,25 +98,15 @@ struct Bounds {
 
 }  // namespace
 
-MeshPass::MeshPass() {
-    program_ = gl::make_program("mesh", vertex_source, fragment_source);
-    u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
-    u_light_dir_ = glGetUniformLocation(program_, "u_light_dir");
-    u_light_color_ = glGetUniformLocation(program_, "u_light_color");
-    u_ambient_ = glGetUniformLocation(program_, "u_ambient");
-    u_camera_ = glGetUniformLocation(program_, "u_camera");
-    glGenBuffers(1, &instance_vbo_);
-}
+MeshPass::MeshPass()
+    : program_("mesh", vertex_source, fragment_source),
+      u_view_proj_(program_.uniform("u_view_proj")),
+      u_light_dir_(program_.uniform("u_light_dir")),
+      u_light_color_(program_.uniform("u_light_color")),
+      u_ambient_(program_.uniform("u_ambient")),
+      u_camera_(program_.uniform("u_camera")) {}
 
-MeshPass::~MeshPass() {
-    for (auto& [key, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    }
-    glDeleteBuffers(1, &instance_vbo_);
-    glDeleteProgram(program_);
-}
+MeshPass::~MeshPass() = default;
 
 MeshPass::Mesh& MeshPass::mesh(Key key) {
     auto it = meshes_.find(key);
@@ -139,28 +129,24 @@ MeshPass::Mesh& MeshPass::mesh(Key key) {
     const IndexedMesh shared = share_vertices(data);
     Mesh m;
     m.index_count = static_cast<GLsizei>(shared.indices.size());
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ebo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBindVertexArray(m.vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.vertices.size() * sizeof(MeshVertex)),
                  shared.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(shared.indices.size() * sizeof(unsigned int)), shared.indices.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    static_assert(sizeof(MeshVertex) == 6 * sizeof(float) &&
+                  offsetof(MeshVertex, normal) == 3 * sizeof(float));
+    gl::float_attributes({{0, 3}, {1, 3}});
+    // The instance attributes are pointed at this frame's rows when drawn (see draw()).
     for (GLuint a = 2; a <= 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    return meshes_.emplace(key, m).first->second;
+    return meshes_.emplace(key, std::move(m)).first->second;
 }
 
 void MeshPass::collect(const FrameContext& frame) {
@@ -278,13 +264,13 @@ void MeshPass::draw(const FrameContext& frame, const Lighting& light, bool trans
         for (auto& [key, m] : meshes_) add_groups(m, m.floors, all, groups, true);
     }
     if (all.empty()) return;
-    glUseProgram(program_);
+    program_.use();
     glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
     glUniform3fv(u_light_dir_, 1, glm::value_ptr(glm::normalize(light.direction)));
     glUniform3fv(u_light_color_, 1, glm::value_ptr(light.color));
     glUniform3fv(u_ambient_, 1, glm::value_ptr(light.ambient));
     glUniform3fv(u_camera_, 1, glm::value_ptr(frame.camera_position));
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
                  GL_STREAM_DRAW);
     if (transparent) {
@@ -298,17 +284,20 @@ void MeshPass::draw(const FrameContext& frame, const Lighting& light, bool trans
     }
     for (const Group& g : groups) {
         Mesh* m = g.mesh;
-        glBindVertexArray(m->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-        const std::size_t base = g.first * sizeof(Instance);
-        auto attrib = [&](GLuint loc, GLint n, std::size_t offset) {
-            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offset));
-        };
-        for (GLuint i = 0; i < 4; ++i) attrib(2 + i, 4, offsetof(Instance, model) + i * 16);
-        for (GLuint i = 0; i < 3; ++i) attrib(6 + i, 3, offsetof(Instance, normal) + i * 12);
-        attrib(9, 4, offsetof(Instance, color));
-        attrib(10, 4, offsetof(Instance, emission));
+        glBindVertexArray(m->vao.get());
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_.get());
+        static_assert(sizeof(Instance) == 33 * sizeof(float));
+        // Model matrix columns, normal matrix columns, colour, emission: the Instance row as it lies.
+        gl::float_attributes({{2, 4, 1},
+                              {3, 4, 1},
+                              {4, 4, 1},
+                              {5, 4, 1},
+                              {6, 3, 1},
+                              {7, 3, 1},
+                              {8, 3, 1},
+                              {9, 4, 1},
+                              {10, 4, 1}},
+                             g.first * sizeof(Instance));
         // The view mirrors z, so outward faces are clockwise; a mirrored part turns them back.
         glFrontFace(g.mirrored ? GL_CCW : GL_CW);
         glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr,

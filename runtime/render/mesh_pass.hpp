@@ -60,7 +60,8 @@ class MeshPass {
         Instance instance;
     };
     struct Mesh {
-        GLuint vao = 0, vbo = 0, ebo = 0;
+        gl::VertexArray vao = gl::VertexArray::create();
+        gl::Buffer vbo = gl::Buffer::create(), ebo = gl::Buffer::create();
         GLsizei index_count = 0;
         std::vector<Entry> opaque, floors, transparent;
     };
@@ -78,7 +79,8 @@ class MeshPass {
     void add_groups(Mesh& mesh, std::vector<Entry>& list, std::vector<Instance>& all,
                     std::vector<Group>& groups, bool sort);
 
-    GLuint program_ = 0, instance_vbo_ = 0;
+    gl::Program program_;
+    gl::Buffer instance_vbo_ = gl::Buffer::create();
     GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_ambient_ = -1, u_camera_ = -1;
     std::map<Key, Mesh> meshes_;
     std::vector<Footprint> footprints_;

@@ -44,36 +44,11 @@ void main() {
 
 }  // namespace
 
-ParticlePass::ParticlePass() {
-    program_ = gl::make_program("particles", vertex_source, fragment_source);
-    u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
-    u_right_ = glGetUniformLocation(program_, "u_right");
-    u_up_ = glGetUniformLocation(program_, "u_up");
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &quad_vbo_);
-    glGenBuffers(1, &instance_vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    for (GLuint a = 1; a <= 2; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8,
-                              reinterpret_cast<void*>(sizeof(float) * 4 * (a - 1)));
-        glVertexAttribDivisor(a, 1);
-    }
-    glBindVertexArray(0);
-}
-
-ParticlePass::~ParticlePass() {
-    glDeleteProgram(program_);
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteBuffers(1, &quad_vbo_);
-    glDeleteBuffers(1, &instance_vbo_);
-}
+ParticlePass::ParticlePass()
+    : program_("particles", vertex_source, fragment_source),
+      u_view_proj_(program_.uniform("u_view_proj")),
+      u_right_(program_.uniform("u_right")),
+      u_up_(program_.uniform("u_up")) {}
 
 void ParticlePass::draw(const FrameContext& frame) {
     std::vector<float> data;
@@ -86,20 +61,14 @@ void ParticlePass::draw(const FrameContext& frame) {
         }
     count_ = static_cast<int>(data.size() / 8);
     if (count_ == 0) return;
-    glUseProgram(program_);
+    program_.use();
     glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
     glUniform3fv(u_right_, 1, glm::value_ptr(frame.camera_right));
     glUniform3fv(u_up_, 1, glm::value_ptr(frame.camera_up));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count_);
-    frame.count_draw();
-    glBindVertexArray(0);
+    if (quads_.draw(data)) frame.count_draw();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

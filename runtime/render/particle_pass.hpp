@@ -9,12 +9,12 @@ namespace rt {
 class ParticlePass {
   public:
     ParticlePass();
-    ~ParticlePass();
     void draw(const FrameContext& frame);
     int particle_count() const { return count_; }
 
   private:
-    GLuint program_ = 0, vao_ = 0, quad_vbo_ = 0, instance_vbo_ = 0;
+    gl::Program program_;
+    gl::InstancedQuad quads_{2};  // position and size, colour
     GLint u_view_proj_ = -1, u_right_ = -1, u_up_ = -1;
     int count_ = 0;
 };

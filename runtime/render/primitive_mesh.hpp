@@ -30,10 +30,12 @@ IndexedMesh share_vertices(const MeshData& mesh);
 
 MeshData make_box();
 MeshData make_cylinder(int segments = 20);
-MeshData make_sphere(int segments = 18, int rings = 12);
+// Spheres and capsules are the heads and limbs of every character, so their vertices are paid once per
+// character per frame: a dozen segments read as round at the size a character has on a phone.
+MeshData make_sphere(int segments = 12, int rings = 8);
 // A capsule whose height is `ratio` times its diameter, squeezed into the unit cube: scaled by
 // (d, ratio * d, d) it becomes a true capsule of diameter d.
-MeshData make_capsule(float ratio, int segments = 18, int cap_rings = 6);
+MeshData make_capsule(float ratio, int segments = 10, int cap_rings = 3);
 
 // Capsules are built per height-to-diameter ratio, rounded to this step.
 float capsule_ratio_key(glm::vec3 scale);

@@ -37,15 +37,25 @@ SceneRenderer& RenderService::renderer() {
             hidden_ = std::make_unique<Window>(o);
         }
         renderer_ = std::make_unique<SceneRenderer>(world_);
+        renderer_->set_scene_scale(scene_scale_);
     }
     return *renderer_;
+}
+
+void RenderService::set_scene_scale(SceneScale scale) {
+    scene_scale_ = scale;
+    if (renderer_) renderer_->set_scene_scale(scale);
 }
 
 void RenderService::draw_frame() {
     if (!window_ || !draw_each_frame) return;
     const glm::ivec2 size = window_->drawable_size();
     if (size.x <= 0 || size.y <= 0) return;
-    renderer().render(size.x, size.y, 0);
+    SceneRenderer& r = renderer();
+    // The first window frame shows the title without waiting for the scene's shaders; they compile
+    // once it is on the screen.
+    if (window_frames_++ > 0) r.prepare_scene();
+    r.render(size.x, size.y, 0);
 }
 
 std::string RenderService::render_to_png(const std::string& path, int width, int height, Object* camera) {

@@ -34,6 +34,9 @@ class RenderService : public Service {
     RenderStats stats() const { return renderer_ ? renderer_->stats() : RenderStats{}; }
     int draw_calls() const { return stats().draw_calls; }
 
+    // How much of each picture's resolution the 3D scene is drawn at, for every frame from now on.
+    void set_scene_scale(SceneScale scale);
+
     // Returns "" or why it failed (no display included).
     std::string render_to_png(const std::string& path, int width, int height, Object* camera = nullptr);
 
@@ -44,6 +47,8 @@ class RenderService : public Service {
     Window* window_ = nullptr;
     std::unique_ptr<Window> hidden_;  // declared before the renderer: destroyed after it
     std::unique_ptr<SceneRenderer> renderer_;
+    long long window_frames_ = 0;
+    SceneScale scene_scale_;
 };
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
@@ -57,13 +58,17 @@ float vignette_of(World& world, Camera* camera) {
 
 }  // namespace
 
+glm::ivec2 SceneScale::scene_size(int width, int height) const {
+    const double pixels = static_cast<double>(width) * static_cast<double>(height);
+    double scale = fixed > 0 ? std::min(1.0, static_cast<double>(fixed))
+                             : (pixels > pixel_budget ? std::sqrt(pixel_budget / pixels) : 1.0);
+    if (!(scale > 0)) scale = 1.0;
+    return {std::max(1, static_cast<int>(std::lround(width * scale))),
+            std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
 SceneRenderer::SceneRenderer(World& world)
-    : world_(world),
-      meshes_(std::make_unique<MeshPass>()),
-      shadows_(std::make_unique<ShadowPass>()),
-      particles_(std::make_unique<ParticlePass>()),
-      ui_(std::make_unique<UiPass>()),
-      final_(std::make_unique<FinalPass>()) {
+    : world_(world), ui_(std::make_unique<UiPass>()), final_(std::make_unique<FinalPass>()) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name ? name : "";
     software_ = renderer.find("llvmpipe") != std::string::npos ||
@@ -78,9 +83,17 @@ Antialiasing SceneRenderer::antialiasing() const {
 
 SceneRenderer::~SceneRenderer() = default;
 
+void SceneRenderer::prepare_scene() {
+    if (scene_ready()) return;
+    shadows_ = std::make_unique<ShadowPass>();
+    particles_ = std::make_unique<ParticlePass>();
+    meshes_ = std::make_unique<MeshPass>();  // last: scene_ready() means all three are there
+}
+
 bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint output) {
     const bool multisample = antialiasing() == Antialiasing::Multisample;
-    if (!target_.ensure(width, height, multisample)) return false;
+    const glm::ivec2 scene_size = scene_scale_.scene_size(width, height);
+    if (!target_.ensure(scene_size.x, scene_size.y, multisample)) return false;
     enable_pose_evaluation(world_);
     auto& ui = world_.service<UiService>();
     const glm::vec2 screen_before = ui.screen_size();
@@ -89,8 +102,8 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     stats_ = {};
     FrameContext frame;
     frame.world = &world_;
-    frame.width = width;
-    frame.height = height;
+    frame.width = scene_size.x;
+    frame.height = scene_size.y;
     frame.draw_calls = &stats_.draw_calls;
     Camera* camera = active_camera(world_, camera_object);
     frame.camera = camera ? &camera->object() : nullptr;
@@ -119,23 +132,25 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    const Lighting light = scene_lighting(world_);
-    meshes_->collect(frame);
-    meshes_->draw_opaque(frame, light);
-    shadows_->draw(frame, meshes_->footprints());
-    meshes_->draw_transparent(frame, light);
-    particles_->draw(frame);
-    ui_->draw_world(frame);
+    if (scene_ready()) {
+        const Lighting light = scene_lighting(world_);
+        meshes_->collect(frame);
+        meshes_->draw_opaque(frame, light);
+        shadows_->draw(frame, meshes_->footprints());
+        meshes_->draw_transparent(frame, light);
+        particles_->draw(frame);
+        stats_.instances = meshes_->instance_count();
+        stats_.shadows = static_cast<int>(meshes_->footprints().size());
+        stats_.particles = particles_->particle_count();
+        ui_->draw_world(frame);  // labels and bars belong to the scene: they wait for it
+    }
     // The vignette lies over the scene and under the screen UI, so it goes on with the final copy.
     const float vignette = std::min(1.0f, vignette_of(world_, camera));
-    final_->draw(target_.scene_texture(), width, height, output, vignette > 0.001f ? vignette : 0.0f,
-                 target_.samples() == 0);
+    final_->draw(target_.scene_texture(), scene_size, width, height, output,
+                 vignette > 0.001f ? vignette : 0.0f, target_.samples() == 0, frame);
     ui_->draw_screen(frame, 0.0f);
     glEnable(GL_DEPTH_TEST);
-
-    stats_.instances = meshes_->instance_count();
-    stats_.shadows = static_cast<int>(meshes_->footprints().size());
-    stats_.particles = particles_->particle_count();
+    stats_.scene_size = scene_size;
     ui.set_screen_size(screen_before);
     return true;
 }
@@ -145,8 +160,8 @@ void SceneRenderer::render(int width, int height, GLuint framebuffer, Object* ca
 }
 
 std::vector<unsigned char> SceneRenderer::render_pixels(int width, int height, Object* camera) {
-    // ensure() first: the picture framebuffer is part of the target.
-    if (!target_.ensure(width, height, antialiasing() == Antialiasing::Multisample)) return {};
+    prepare_scene();
+    if (!target_.ensure_picture(width, height)) return {};
     if (!draw(width, height, camera, target_.picture_framebuffer())) return {};
     return target_.read_pixels();
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "runtime/render/gl.hpp"
 #include "runtime/render/render_target.hpp"
 
@@ -26,17 +28,41 @@ class FinalPass;
 enum class Antialiasing { Automatic, Multisample, SmoothEdges };
 
 struct RenderStats {
-    int draw_calls = 0;
-    int instances = 0;  // primitive parts drawn
+    int draw_calls = 0;        // every pass, the final copy included
+    glm::ivec2 scene_size{0};  // pixels the 3D scene was drawn at
+    int instances = 0;         // primitive parts drawn
     int shadows = 0;
     int particles = 0;
 };
 
+// The share of the picture's pixels the 3D scene is drawn at: the scene goes into the off-screen target
+// at this scale and is stretched to the picture in the final pass, while the screen UI is drawn at the
+// picture's own resolution afterwards, so text and buttons stay sharp. Pixel work dominates a frame on a
+// software rasteriser and grows with the screen: a phone's 3x screen would otherwise shade nine times the
+// pixels of its CSS size.
+struct SceneScale {
+    // 0: automatic, the largest scale up to 1 that keeps the scene within `pixel_budget` pixels.
+    float fixed = 0;
+    double pixel_budget = default_pixel_budget;
+    // A phone-sized screen at 1x or 2x stays whole (540x960 and 720x1280 draw every pixel); a larger
+    // or denser one is drawn at about this many 3D pixels.
+    static constexpr double default_pixel_budget = 1.0e6;
+    // The scene's size in pixels for a picture of width x height (at least 1 x 1).
+    glm::ivec2 scene_size(int width, int height) const;
+};
+
 class SceneRenderer {
   public:
-    // Throws std::runtime_error when a shader does not build or the font is missing.
+    // Throws std::runtime_error when a shader does not build or the font is missing. Builds only what the
+    // title screen needs (the screen UI and the final pass); the scene's own pipelines follow on
+    // prepare_scene().
     explicit SceneRenderer(World& world);
     ~SceneRenderer();
+
+    // Builds the mesh, blob-shadow and particle pipelines (their shaders compile here). Frames drawn
+    // before this show the sky colour and the screen UI; pictures read back build it first.
+    void prepare_scene();
+    bool scene_ready() const { return meshes_ != nullptr; }
 
     // Draws a frame of width x height pixels and copies it to `framebuffer` (0: the window).
     // `camera`: an object with a Camera; null: the scene's first active camera.
@@ -49,6 +75,8 @@ class SceneRenderer {
     // Of the last frame drawn.
     const RenderStats& stats() const { return stats_; }
     void set_antialiasing(Antialiasing a) { antialiasing_ = a; }
+    void set_scene_scale(SceneScale s) { scene_scale_ = s; }
+    const SceneScale& scene_scale() const { return scene_scale_; }
     // What the frames are drawn with (Automatic resolved for this driver).
     Antialiasing antialiasing() const;
 
@@ -64,6 +92,7 @@ class SceneRenderer {
     std::unique_ptr<FinalPass> final_;
     RenderStats stats_;
     Antialiasing antialiasing_ = Antialiasing::Automatic;
+    SceneScale scene_scale_;
     bool software_ = false;  // the driver rasterises on the CPU
 };
 

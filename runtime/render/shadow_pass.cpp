@@ -34,35 +34,8 @@ void main() {
 
 }  // namespace
 
-ShadowPass::ShadowPass() {
-    disc_program_ = gl::make_program("shadow disc", disc_vertex, disc_fragment);
-    u_view_proj_ = glGetUniformLocation(disc_program_, "u_view_proj");
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &quad_vbo_);
-    glGenBuffers(1, &instance_vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8, nullptr);
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 8,
-                          reinterpret_cast<void*>(sizeof(float) * 4));
-    glVertexAttribDivisor(2, 1);
-    glBindVertexArray(0);
-}
-
-ShadowPass::~ShadowPass() {
-    glDeleteProgram(disc_program_);
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteBuffers(1, &quad_vbo_);
-    glDeleteBuffers(1, &instance_vbo_);
-}
+ShadowPass::ShadowPass()
+    : program_("shadow disc", disc_vertex, disc_fragment), u_view_proj_(program_.uniform("u_view_proj")) {}
 
 void ShadowPass::draw(const FrameContext& frame, const std::vector<Footprint>& footprints) {
     if (footprints.empty()) return;
@@ -77,17 +50,11 @@ void ShadowPass::draw(const FrameContext& frame, const std::vector<Footprint>& f
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     glDepthMask(GL_FALSE);
-    glUseProgram(disc_program_);
+    program_.use();
     glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(footprints.size()));
-    frame.count_draw();
+    if (discs_.draw(data)) frame.count_draw();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glBindVertexArray(0);
 }
 
 }  // namespace rt

@@ -13,11 +13,11 @@ namespace rt {
 class ShadowPass {
   public:
     ShadowPass();
-    ~ShadowPass();
     void draw(const FrameContext& frame, const std::vector<Footprint>& footprints);
 
   private:
-    GLuint disc_program_ = 0, vao_ = 0, quad_vbo_ = 0, instance_vbo_ = 0;
+    gl::Program program_;
+    gl::InstancedQuad discs_{2};  // centre and strength, the two half axes
     GLint u_view_proj_ = -1;
 };
 

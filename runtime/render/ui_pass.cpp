@@ -42,31 +42,19 @@ struct Frame2 {
 
 }  // namespace
 
-UiPass::UiPass() : font_(std::make_unique<Font>(Font::path_from_environment())) {
-    program_ = gl::make_program("ui", ui_shader::vertex_source, ui_shader::fragment_source);
-    u_matrix_ = glGetUniformLocation(program_, "u_matrix");
-    u_font_ = glGetUniformLocation(program_, "u_font");
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = ui_shader::floats_per_vertex * sizeof(float);
-    const GLint sizes[] = {3, 2, 4, 4};
-    std::size_t offset = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offset * sizeof(float)));
-        offset += static_cast<std::size_t>(sizes[a]);
-    }
+UiPass::UiPass()
+    : font_(std::make_unique<Font>(Font::path_from_environment())),
+      program_("ui", ui_shader::vertex_source, ui_shader::fragment_source),
+      u_matrix_(program_.uniform("u_matrix")),
+      u_font_(program_.uniform("u_font")) {
+    glBindVertexArray(vao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
+    gl::float_attributes({{0, 3}, {1, 2}, {2, 4}, {3, 4}});
+    static_assert(ui_shader::floats_per_vertex == 3 + 2 + 4 + 4);
     glBindVertexArray(0);
 }
 
-UiPass::~UiPass() {
-    glDeleteProgram(program_);
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteBuffers(1, &vbo_);
-}
+UiPass::~UiPass() = default;
 
 void UiPass::quad(const glm::vec3 (&c)[4], glm::vec2 uv0, glm::vec2 uv1, Color color, int mode,
                   glm::vec2 size, float radius) {
@@ -82,7 +70,7 @@ void UiPass::quad(const glm::vec3 (&c)[4], glm::vec2 uv0, glm::vec2 uv1, Color c
 
 void UiPass::flush(const FrameContext& frame, const glm::mat4& matrix, bool depth_test) {
     if (vertices_.empty()) return;
-    glUseProgram(program_);
+    program_.use();
     glUniformMatrix4fv(u_matrix_, 1, GL_FALSE, glm::value_ptr(matrix));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_->texture());
@@ -97,8 +85,8 @@ void UiPass::flush(const FrameContext& frame, const glm::mat4& matrix, bool dept
     else
         glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindVertexArray(vao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / ui_shader::floats_per_vertex));

@@ -30,7 +30,9 @@ class UiPass {
     void flush(const FrameContext& frame, const glm::mat4& matrix, bool depth_test);
 
     std::unique_ptr<Font> font_;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    gl::Program program_;
+    gl::VertexArray vao_ = gl::VertexArray::create();
+    gl::Buffer vbo_ = gl::Buffer::create();
     GLint u_matrix_ = -1, u_font_ = -1;
     std::vector<float> vertices_;
 };

@@ -23,6 +23,10 @@ TEST(CommandLine, RefusedCombinationsAndRangesSayWhy) {
         {{"--headless", "--script", "-"}, ""},
         {{"--screenshot", "a.png", "--seconds", "0"}, ""},
         {{"--window", "1280x720"}, ""},
+        {{"--scene-scale", "0.1"}, "from 0.25 to 1"},
+        {{"--scene-scale", "1.5"}, "from 0.25 to 1"},
+        {{"--scene-scale", "half"}, "from 0.25 to 1"},
+        {{"--scene-scale", "0.5"}, ""},
     };
     for (const Case& c : cases) {
         std::string error;

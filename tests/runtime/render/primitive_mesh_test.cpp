@@ -14,8 +14,8 @@ TEST(SharedVertices, GiveTheSameTrianglesWithEachCornerOnce) {
     const Case cases[] = {
         {"box", rt::make_box(), 24},
         {"cylinder", rt::make_cylinder(), 21 * 2 + 2 * 22},
-        {"sphere", rt::make_sphere(), 19 * 13},
-        {"capsule", rt::make_capsule(3.0f), 19 * 14},
+        {"sphere", rt::make_sphere(), 13 * 9},
+        {"capsule", rt::make_capsule(3.0f), 11 * 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -120,4 +120,50 @@ TEST_F(Screenshots, DrawCallsStayFewAsObjectsMultiply) {
     EXPECT_GE(render.stats().instances, 60 * 4);
 }
 
+TEST_F(Screenshots, ASmallerSceneIsStretchedToThePictureWithTheUiDrawnSharpOnTop) {
+    load(true);
+    auto& render = world->service<rt::RenderService>();
+    const Picture whole = shoot(540, 960, "scene-whole.png");
+    const int whole_calls = render.draw_calls();
+    render.set_scene_scale({0.5f});
+    const Picture half = shoot(540, 960, "scene-half.png");
+    EXPECT_EQ(render.stats().scene_size, glm::ivec2(270, 480));
+    EXPECT_EQ(half.width, 540);
+    EXPECT_EQ(half.height, 960);
+    EXPECT_EQ(render.draw_calls(), whole_calls) << "the same passes, the final copy among them";
+    // The panel and its text lie over the scene at the picture's own resolution: the same pixels as when
+    // the whole scene is drawn at full size. Where the scene shows, the stretched picture is softer.
+    const glm::vec2 panel_lo(0.2f, 0.4f), panel_hi(0.8f, 0.6f);
+    EXPECT_LT(half.difference(whole, panel_lo, panel_hi), 0.05);
+    EXPECT_GT(half.difference(whole, {0.0f, 0.7f}, {1.0f, 1.0f}), half.difference(whole, panel_lo, panel_hi));
+    render.set_scene_scale({});
+    shoot(540, 960, "scene-whole-again.png");
+    EXPECT_EQ(render.stats().scene_size, glm::ivec2(540, 960));
+}
+
+}  // namespace
+
+namespace {
+
+// An owning GL handle deletes its name exactly once, wherever it was moved to; an emptied one deletes
+// nothing.
+TEST_F(Screenshots, AGlHandleDeletesItsNameOnceWhereverItWasMoved) {
+    world->service<rt::RenderService>().renderer();  // a current context
+    GLuint name = 0;
+    {
+        rt::gl::Buffer made = rt::gl::Buffer::create();
+        name = made.get();
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        ASSERT_TRUE(glIsBuffer(name));
+        rt::gl::Buffer moved = std::move(made);
+        EXPECT_FALSE(made);  // NOLINT(bugprone-use-after-move): the moved-from state is what is tested
+        EXPECT_EQ(moved.get(), name);
+        rt::gl::Buffer assigned;
+        assigned = std::move(moved);
+        EXPECT_TRUE(glIsBuffer(name)) << "a move deletes nothing";
+    }
+    EXPECT_FALSE(glIsBuffer(name));
+}
+
 }  // namespace
