@@ -3,29 +3,52 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <set>
+#include <memory>
 
 #include "app/content_check_layout.hpp"
 #include "app/content_check_rules.hpp"
-#include "app/content_check_view.hpp"
+#include "frame/contract.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/content/loader.hpp"
 #include "runtime/content/resources.hpp"
-#include "runtime/reflect/registry.hpp"
+#include "runtime/fx/material.hpp"
+#include "runtime/fx/model.hpp"
+#include "runtime/nav/nav_agent.hpp"
+#include "runtime/nav/nav_scene.hpp"
+#include "runtime/nav/nav_service.hpp"
+#include "runtime/nav/nav_surface.hpp"
 #include "runtime/reflect/values.hpp"
 
 namespace gymfloor {
 
 namespace {
 
-using nlohmann::json;
+namespace contract = QelTemplate::contract;
 
-// Loaded in place of a component type that its folder has not registered yet; it accepts the fields content
-// gives it and does nothing.
-class PendingComponent : public rt::Component {};
+// The floor as a player walks it, in every purchase state that matters; it loads the first scene of the
+// build list into a world of its own to buy things there.
+void check_layout(const CheckedScene& scene, BreachList& breaches) {
+    if (scene.file() != rt::Resources::label("scenes/" + scene.world().build_scenes().front())) return;
+    for (auto& b : find_layout_breaches(scene.world().resources().root()))
+        breaches.add(b.file, b.path, b.message);
+}
 
-const char* const kResourceFolders[] = {"models/", "materials/", "anims/", "sounds/", "prefabs/", "scenes/"};
+constexpr SceneRule kSceneRules[] = {
+    {"singletons", check_singletons},
+    {"volumes", check_tags_and_volumes},
+    {"containers", check_containers},
+    {"stations", check_stations},
+    {"zones", check_zones},
+    {"tutorial", check_tutorial},
+    {"avatar", check_avatar_and_camera},
+    {"controls", check_controls},
+    {"sample-tutorial", check_sample_tutorial},
+    {"sounds", check_sound_entries},
+    {"outfits", check_outfits},
+    {"journey", check_customer_journey},
+    {"layout", check_layout},
+};
 
 std::vector<std::string> resources_in(const rt::Resources& res, const std::string& folder) {
     std::vector<std::string> out;
@@ -39,213 +62,111 @@ std::vector<std::string> resources_in(const rt::Resources& res, const std::strin
     return out;
 }
 
-// Resource paths written anywhere in a scene or prefab must name a file under the content folder.
-void check_paths(rt::World& world, const json& j, const std::string& file, const std::string& path,
-                 const ContentCheckOptions& options, BreachList& breaches) {
-    if (j.is_object()) {
-        for (auto& [k, v] : j.items()) check_paths(world, v, file, path + "/" + k, options, breaches);
-    } else if (j.is_array()) {
-        for (std::size_t i = 0; i < j.size(); ++i)
-            check_paths(world, j[i], file, path + "/" + std::to_string(i), options, breaches);
-    } else if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        for (const char* folder : kResourceFolders) {
-            if (s.rfind(folder, 0) != 0) continue;
-            if (auto problem = rt::resource_path_problem(s); !problem.empty()) {
-                breaches.add(file, path, "the resource path \"" + s + "\" is not allowed: " + problem);
-            } else if (!world.resources().exists(s)) {
-                const bool foreign = s.rfind("anims/", 0) == 0 || s.rfind("sounds/", 0) == 0;
-                if (!(foreign && options.allow_pending))
-                    breaches.add(file, path,
-                                 "no resource \"" + s + "\" (looked for " +
-                                     world.resources().file_of(s).string() + ")");
-            }
-        }
+// Runs one load; a content error is a breach (its message names the file and the place).
+bool loads(BreachList& breaches, const std::string& resource, const std::function<void()>& load) {
+    try {
+        load();
+        return true;
+    } catch (const rt::ContentError& e) {
+        breaches.add(e.file, e.path.empty() ? "/" : e.path, e.problem);
+    } catch (const std::exception& e) {
+        breaches.add(rt::Resources::label(resource), "", e.what());
     }
-}
-
-void collect_types(const json& j, std::map<std::string, std::set<std::string>>& types) {
-    if (j.is_object()) {
-        if (j.contains("type") && j["type"].is_string()) {
-            auto& fields = types[j["type"].get<std::string>()];
-            for (auto& [k, v] : j.items())
-                if (k != "type") fields.insert(k);
-        }
-        for (auto& [k, v] : j.items()) collect_types(v, types);
-    } else if (j.is_array()) {
-        for (auto& v : j) collect_types(v, types);
-    }
-}
-
-void check_model(const json& doc, const std::string& file, BreachList& breaches) {
-    if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array() || doc["parts"].empty()) {
-        breaches.add(file, "", "a model needs a non-empty \"parts\" array");
-        return;
-    }
-    for (std::size_t i = 0; i < doc["parts"].size(); ++i) {
-        const json& p = doc["parts"][i];
-        const std::string at = "/parts/" + std::to_string(i);
-        static const std::set<std::string> shapes{"box", "cylinder", "sphere", "capsule"};
-        if (!p.is_object() || !p.contains("shape") || !p["shape"].is_string() ||
-            !shapes.count(p["shape"].get<std::string>()))
-            breaches.add(file, at + "/shape", "expected one of box, cylinder, sphere, capsule");
-        if (p.contains("slot") && (!p["slot"].is_number_integer() || p["slot"].get<int>() < 0))
-            breaches.add(file, at + "/slot", "expected a material slot index (0 or more)");
-    }
-}
-
-void check_material(const json& doc, const std::string& file, BreachList& breaches) {
-    auto is_colour = [](const json& c) {
-        if (!c.is_string()) return false;
-        const std::string s = c.get<std::string>();
-        if (s.size() != 7 && s.size() != 9) return false;
-        return s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(ch); });
-    };
-    if (!doc.is_object() || !doc.contains("color") || !is_colour(doc["color"]))
-        breaches.add(file, "/color", "a material needs a main colour \"#RRGGBB\"");
-    if (doc.is_object() && doc.contains("properties"))
-        for (auto& [k, v] : doc["properties"].items())
-            if (!is_colour(v)) breaches.add(file, "/properties/" + k, "expected a colour \"#RRGGBB\"");
+    return false;
 }
 
 }  // namespace
 
-void BreachList::at(const ContentView& view, const rt::Object& o, const std::string& message) {
-    const ObjectView* v = view.find(&o);
-    add(v ? v->file : "?", v ? v->path : "'" + o.name + "'", message);
+std::span<const SceneRule> scene_rules() {
+    return kSceneRules;
 }
 
-std::vector<ContentBreach> find_content_breaches(rt::World& world, const ContentCheckOptions& options) {
-    // The stand-ins live only as long as this check (and everything it built, declared after this), so
-    // that one check's unknown types do not become known to the next load in the same process.
-    struct StandIns {
-        std::vector<std::string> names;
-        ~StandIns() {
-            for (auto& n : names) rt::registry().remove(n);
-        }
-    } stand_ins;
+std::vector<ContentBreach> find_content_breaches(rt::World& world) {
     std::vector<ContentBreach> found;
     BreachList breaches(found);
     rt::Resources& res = world.resources();
 
-    // Files: every one parses, models and materials are well formed, every path they name exists.
-    const auto prefabs = resources_in(res, "prefabs");
-    std::vector<std::string> scenes;
-    try {
-        scenes = world.build_scenes();
-    } catch (const rt::ContentError& e) {
-        breaches.add("", "", e.what());
-    }
-    if (scenes.empty()) breaches.add("scenes/build.json", "/scenes", "the build list names no scene");
-    std::map<std::string, std::set<std::string>> types;
-    auto parse = [&](const std::string& resource) -> const json* {
-        try {
-            return &res.json(resource);
-        } catch (const rt::ContentError& e) {
-            breaches.add("", "", e.what());
-        } catch (const std::exception& e) {
-            breaches.add(rt::Resources::label(resource), "", e.what());
-        }
-        return nullptr;
-    };
-    for (auto& m : resources_in(res, "models"))
-        if (const json* doc = parse(m)) check_model(*doc, rt::Resources::label(m), breaches);
-    for (auto& m : resources_in(res, "materials"))
-        if (const json* doc = parse(m)) check_material(*doc, rt::Resources::label(m), breaches);
-    // Sounds and animation graphs go through the loaders the game uses, so that a file the game would
-    // fail to load (truncated, binary, a bad value) fails here first.
-    auto load_with = [&](const std::string& resource, const std::function<void()>& load) {
-        try {
-            load();
-        } catch (const rt::ContentError& e) {
-            breaches.add("", "", e.what());
-        } catch (const std::exception& e) {
-            breaches.add(rt::Resources::label(resource), "", e.what());
-        }
-    };
+    // Every resource file goes through the loader the game uses for it, so that a file the game would fail
+    // to load (truncated, binary, a bad value) fails here first, even where no scene uses it yet.
+    breaches.set_rule("resources");
+    for (auto& r : resources_in(res, "models"))
+        loads(breaches, r, [&] { world.service<rt::ModelLibrary>().load(r); });
+    for (auto& r : resources_in(res, "materials"))
+        loads(breaches, r, [&] { world.service<rt::MaterialLibrary>().load(r); });
     for (auto& r : resources_in(res, "sounds"))
-        load_with(r, [&] { world.service<rt::AudioService>().clip(r); });
+        loads(breaches, r, [&] { world.service<rt::AudioService>().clip(r); });
     for (auto& r : resources_in(res, "anims"))
-        load_with(r, [&] { world.service<rt::AnimService>().graph(r); });
-    std::vector<std::string> loadable;
-    for (auto& p : prefabs) loadable.push_back(p);
-    for (auto& s : scenes) loadable.push_back("scenes/" + s);
-    for (auto& r : loadable)
-        if (const json* doc = parse(r)) {
-            check_paths(world, *doc, rt::Resources::label(r), "", options, breaches);
-            collect_types(*doc, types);
-        }
+        loads(breaches, r, [&] { world.service<rt::AnimService>().graph(r); });
 
-    // Component types: a type nobody registered is loaded as a stand-in so that the rest can be checked.
-    for (auto& [type, fields] : types) {
-        if (rt::registry().find(type)) continue;
-        if (!options.allow_pending)
-            breaches.add("", "", "the component type '" + type + "' is not registered");
-        auto builder = rt::registry().add<PendingComponent>(type);
-        stand_ins.names.push_back(type);
-        for (auto& f : fields)
-            if (f != "enabled" && f != "comment")
-                builder.field_fn(f.c_str(), [](PendingComponent&, const json&, rt::LoadContext&) {});
-    }
-
-    // Loading: every prefab alone, then every scene of the build list with its contract.
-    ContentView view;
-    std::vector<std::unique_ptr<rt::Object>> keep;
-    rt::Object* customer = nullptr;
-    for (auto& p : prefabs) {
-        try {
-            keep.push_back(rt::build_prefab(world, p));
-            view.add_prefab(world, p, *keep.back());
-            if (p == "prefabs/BoyCustomer") customer = keep.back().get();
-        } catch (const rt::ContentError& e) {
-            breaches.add("", "", e.what());
-        }
-    }
-    for (const char* required : {"prefabs/BoyCustomer", "prefabs/Money", "prefabs/MiniMoney"})
+    // Every prefab alone, as the game instantiates them.
+    breaches.set_rule("loading");
+    const auto prefabs = resources_in(res, "prefabs");
+    for (std::string_view required :
+         {contract::resources::BoyCustomer, contract::resources::Money, contract::resources::MiniMoney})
         if (std::find(prefabs.begin(), prefabs.end(), required) == prefabs.end())
             breaches.add(rt::Resources::label(required), "", "the game loads this prefab; it is missing");
+    rt::ContentOrigins prefab_origins;
+    breaches.set_origins(&prefab_origins);
+    std::vector<std::unique_ptr<rt::Object>> keep;
+    rt::Object* customer = nullptr;
+    for (auto& p : prefabs)
+        loads(breaches, p, [&] {
+            keep.push_back(rt::build_prefab(world, p, &prefab_origins));
+            if (p == contract::resources::BoyCustomer) customer = keep.back().get();
+        });
     float speed = 3.0f;
     if (customer) {
-        check_customer_prefab(view, *customer, breaches);
-        if (auto* agent = view.component(*customer, "NavAgent");
-            agent && agent->fields.contains("speed") && agent->fields["speed"].is_number())
-            speed = agent->fields["speed"].get<float>();
+        breaches.set_rule("customer");
+        check_customer_prefab(*customer, breaches);
+        if (auto* agent = customer->get_component<rt::NavAgent>()) speed = agent->speed;
     }
+    breaches.set_rule("methods");
     check_named_methods(breaches);
 
+    // Every scene of the build list, as the game loads it, through every rule.
+    breaches.set_rule("loading");
+    std::vector<std::string> scenes;
+    loads(breaches, "scenes/build", [&] { scenes = world.build_scenes(); });
+    if (scenes.empty()) breaches.add("scenes/build.json", "/scenes", "the build list names no scene");
     for (auto& s : scenes) {
         const std::string resource = "scenes/" + s;
+        rt::ContentOrigins origins;
         std::vector<std::unique_ptr<rt::Object>> roots;
-        try {
-            roots = rt::build_scene(world, resource);
-        } catch (const rt::ContentError& e) {
-            breaches.add("", "", e.what());
-            continue;
+        breaches.set_rule("loading");
+        if (!loads(breaches, resource, [&] { roots = rt::build_scene(world, resource, &origins); })) continue;
+        std::vector<rt::Object*> plain;
+        std::vector<const rt::Object*> read_only;
+        for (auto& r : roots) {
+            plain.push_back(r.get());
+            read_only.push_back(r.get());
         }
-        SceneUnderCheck scene;
-        scene.file = rt::Resources::label(resource);
-        for (auto& r : roots) scene.roots.push_back(r.get());
-        ContentView scene_view;
-        scene_view.add_scene(world, res.json(resource), scene.file, scene.roots);
-        scene.view = &scene_view;
-        scene.allow_pending = options.allow_pending;
+        CheckedScene scene(world, rt::Resources::label(resource), std::move(plain), origins);
         scene.customer_speed = speed;
-        scene.world = &world;
-        check_scene_contract(scene, breaches);
+        // The surface as the game builds it when the scene has loaded.
+        scene.geometry = rt::gather_nav_geometry(read_only);
+        std::unique_ptr<rt::NavSurface> surface;
+        try {
+            surface = rt::NavSurface::build(scene.geometry, world.service<rt::NavService>().settings());
+        } catch (const rt::NavBuildError& e) {
+            breaches.add(scene.file(), "/objects",
+                         std::string("the navigation surface cannot be built: ") + e.what());
+        }
+        scene.surface = surface.get();
+        breaches.set_origins(&origins);
+        for (const SceneRule& rule : scene_rules()) {
+            breaches.set_rule(rule.name);
+            rule.check(scene, breaches);
+        }
+        breaches.set_origins(nullptr);
     }
-    for (auto& b : find_layout_breaches(res.root())) found.push_back(std::move(b));
     return found;
 }
 
 int check_content(rt::World& world, std::ostream& out) {
-    return check_content(world, out, {});
-}
-
-int check_content(rt::World& world, std::ostream& out, const ContentCheckOptions& options) {
-    const auto breaches = find_content_breaches(world, options);
+    const auto breaches = find_content_breaches(world);
     for (auto& b : breaches)
         out << (b.file.empty() ? "content" : b.file) << (b.path.empty() ? "" : " " + b.path) << ": "
-            << b.message << "\n";
+            << b.message << " [" << b.rule << "]\n";
     if (breaches.empty()) {
         out << "content check: the scene contract holds\n";
         return 0;

@@ -167,7 +167,7 @@ class LayoutCheck {
     // One report per object and `what` (the same fault seen again in a later state is not repeated).
     void fail(const rt::Object& o, const std::string& what, const std::string& message) {
         if (reported_.insert(object_path(o) + "\n" + what).second)
-            out_.push_back({file_, object_path(o), message});
+            out_.push_back({file_, object_path(o), message, "layout"});
     }
     void fail(const rt::Object& o, const std::string& message) { fail(o, message, message); }
 

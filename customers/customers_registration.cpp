@@ -110,7 +110,12 @@ void register_customers_types(rt::Registry& reg) {
         .field("teksefer2", &TutorialManager::teksefer2)
         .field("tutorialLevel", &TutorialManager::tutorialLevel)
         .field("firstRunOnly", &TutorialManager::firstRunOnly)
-        .field("helpHints", &TutorialManager::helpHints);
+        .field("helpHints", &TutorialManager::helpHints)
+        .field("admitHints", &TutorialManager::admitHints)
+        .field("admittedHints", &TutorialManager::admittedHints)
+        .field("helpedHints", &TutorialManager::helpedHints)
+        .field("teksefer3", &TutorialManager::teksefer3)
+        .field("teksefer4", &TutorialManager::teksefer4);
     reg.add<tutorial1>("tutorial1")
         .field("tutorial2", &tutorial1::tutorial2)
         .field("tutorial3", &tutorial1::tutorial3)

@@ -85,7 +85,7 @@ bool TutorialManager::tutorial_needs_bought() const {
 
 void TutorialManager::cover_shortfall(const rt::Object& zone) {
     auto& store = world().service<rt::SettingsStore>();
-    if (teksefer3 || store.get_int(keys::tutorial) != 0) return;
+    if (toppedUp_ || store.get_int(keys::tutorial) != 0) return;
     const GymAletleri* gym = GymAletleri::instance.get();
     const BuyGymAletController* zones = BuyGymAletController::instance.get();
     if (!gym || !zones) return;
@@ -108,14 +108,36 @@ void TutorialManager::cover_shortfall(const rt::Object& zone) {
     const int money = store.get_int(keys::Money);
     if (!needed_here || money >= missing) return;
     if (!add_money(world(), missing - money, {}, "the money for the tutorial")) return;
-    teksefer3 = true;
+    toppedUp_ = true;
     topUp_ = missing - money;
+}
+
+bool TutorialManager::customer_let_in() const {
+    const TurnikeController* turnstile = TurnikeController::instance.get();
+    return teksefer && turnstile && turnstile->Bekleyenler.empty();
+}
+
+void TutorialManager::show_step_hints() {
+    auto show_all = [](std::vector<rt::Ref<rt::Object>>& hints, bool on) {
+        for (auto& hint : hints)
+            if (hint && hint->active_self() != on) hint->set_active(on);
+    };
+    show_all(admitHints, tutorialLevel == create_customer_level && !customer_let_in());
+    if (!teksefer3 && tutorialLevel >= create_customer_level && customer_let_in()) {
+        teksefer3 = true;
+        show_all(admittedHints, true);
+    }
+    if (!teksefer4 && tutorialLevel >= helped_level) {
+        teksefer4 = true;
+        show_all(helpedHints, true);
+    }
 }
 
 // The counter only grows, but a zone and a finished training can move it by two in one frame, and the
 // first zone lies on the locker zone, so a player may pass it again: each reaction fires from its level on,
 // once, rather than only on the exact value.
 void TutorialManager::update() {
+    show_step_hints();
     if (tutorialLevel >= helped_level)
         for (auto& hint : helpHints)
             if (hint && hint->active_self()) hint->set_active(false);

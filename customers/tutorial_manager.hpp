@@ -22,13 +22,20 @@ class TutorialManager : public rt::Component {
     rt::Ref<rt::Object> Tutorial5;  // shown at counter 5
     bool teksefer = false;
     bool teksefer2 = false;
-    bool teksefer3 = false;          // the first run's one top-up has been given
     std::int32_t tutorialLevel = 0;  // the step counter
     // First-run content that does not sit under the manager (the zones and hints, the overlay): removed
     // with the manager when a later run starts, so none of it shows or reacts, and when the tutorial ends.
     std::vector<rt::Ref<rt::Object>> firstRunOnly;
     // Hints about helping the stuck trainee: hidden once the first training has finished (counter 4).
     std::vector<rt::Ref<rt::Object>> helpHints;
+    // One arrow for every step, so the player always has one to follow: shown while the tutorial customer
+    // waits at the turnstile to be let in; shown once it is in (the help step); shown once the first
+    // training has finished (the way to the cash desk).
+    std::vector<rt::Ref<rt::Object>> admitHints;
+    std::vector<rt::Ref<rt::Object>> admittedHints;
+    std::vector<rt::Ref<rt::Object>> helpedHints;
+    bool teksefer3 = false;  // the admitted hints are shown
+    bool teksefer4 = false;  // the helped hints are shown
 
     static rt::Ref<TutorialManager> instance;
 
@@ -54,7 +61,11 @@ class TutorialManager : public rt::Component {
     static int top_up(rt::World& world);
 
   private:
+    // The tutorial customer has come through the turnstile.
+    bool customer_let_in() const;
+    void show_step_hints();
     // Whether the tutorial customer can be admitted and has a bench press to go to.
     bool tutorial_needs_bought() const;
+    bool toppedUp_ = false;  // the first run's one top-up has been given
     int topUp_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/screen_point.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/render/camera.hpp"
 #include "runtime/ui/image.hpp"
@@ -11,16 +12,6 @@
 #include "runtime/ui/ui_service.hpp"
 
 namespace QelTemplate {
-
-namespace {
-
-rt::Camera* active_camera(rt::World& world) {
-    for (rt::Camera* c : world.enabled_components<rt::Camera>())
-        if (c->is_active_and_enabled()) return c;
-    return nullptr;
-}
-
-}  // namespace
 
 std::optional<EdgePointer::Placement> EdgePointer::place(glm::vec2 size, glm::vec2 seen, bool behind,
                                                          float margin, float top) {
@@ -46,16 +37,8 @@ std::optional<EdgePointer::Placement> EdgePointer::place(glm::vec2 size, glm::ve
     return Placement{up * t, glm::degrees(std::atan2(-up.x, up.y))};
 }
 
-EdgePointer::Seen EdgePointer::seen(const rt::Camera& camera, const rt::Object& target) const {
-    auto& ui = world().service<rt::UiService>();
-    const glm::vec2 screen = ui.screen_size();
-    const glm::vec2 size = ui.canvas_size();
-    const glm::vec3 aim = target.position() + glm::vec3(0.0f, lift, 0.0f);
-    const glm::vec4 clip = camera.projection(screen.x / screen.y) * camera.view() * glm::vec4(aim, 1.0f);
-    const bool behind = clip.w <= 0.0f;
-    const float w = behind ? std::max(-clip.w, 1e-4f) : clip.w;
-    const glm::vec2 ndc(clip.x / w, clip.y / w);
-    return {{(ndc.x + 1.0f) * 0.5f * size.x, (1.0f - ndc.y) * 0.5f * size.y}, behind};
+ScreenPoint EdgePointer::seen(const rt::Camera& camera, const rt::Object& target) const {
+    return canvas_point(world(), camera, target.position() + glm::vec3(0.0f, lift, 0.0f));
 }
 
 rt::Object* EdgePointer::choose() const {
@@ -93,13 +76,13 @@ void EdgePointer::late_update() {
     if (!target || !camera || !rect) return show(false);
 
     const glm::vec2 size = world().service<rt::UiService>().canvas_size();
-    const Seen at = seen(*camera, *target);
+    const ScreenPoint at = seen(*camera, *target);
     auto placement = place(size, at.at, at.behind, margin, top_margin);
     // With a choice of targets, one in view is enough.
     if (placement && from)
         for (auto& t : targets)
             if (t && t->active_in_hierarchy() && t.get() != target) {
-                const Seen other = seen(*camera, *t);
+                const ScreenPoint other = seen(*camera, *t);
                 if (!place(size, other.at, other.behind, margin, top_margin)) {
                     placement.reset();
                     break;

@@ -13,12 +13,9 @@
 
 #include <glm/glm.hpp>
 
+#include "frame/screen_point.hpp"
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
-
-namespace rt {
-class Camera;
-}
 
 namespace QelTemplate {
 
@@ -50,11 +47,7 @@ class EdgePointer : public rt::Component {
                                           float top = -1.0f);
 
   private:
-    struct Seen {
-        glm::vec2 at;
-        bool behind;
-    };
-    Seen seen(const rt::Camera& camera, const rt::Object& target) const;
+    ScreenPoint seen(const rt::Camera& camera, const rt::Object& target) const;
     rt::Object* choose() const;
     void show(bool on);
     bool pointing_ = false;

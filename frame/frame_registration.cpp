@@ -15,6 +15,7 @@
 #include "frame/level_manager.hpp"
 #include "frame/main_panel.hpp"
 #include "frame/non_drawing_graphic.hpp"
+#include "frame/screen_anchor.hpp"
 #include "frame/screenshot_handler.hpp"
 #include "frame/settings_panel.hpp"
 #include "frame/sound_manager.hpp"
@@ -150,6 +151,13 @@ void register_frame_types(rt::Registry& reg) {
         .field("lift", &EdgePointer::lift)
         .field("from", &EdgePointer::from)
         .field("banner", &EdgePointer::banner);
+    reg.add<ScreenAnchor>("ScreenAnchor")
+        .field("target", &ScreenAnchor::target)
+        .field("lift", &ScreenAnchor::lift)
+        .field("offset", &ScreenAnchor::offset)
+        .field("margin", &ScreenAnchor::margin)
+        .field("top_margin", &ScreenAnchor::top_margin)
+        .field("bottom_margin", &ScreenAnchor::bottom_margin);
     // An invisible press area: a graphic's fields, drawn by nobody.
     reg.add<NonDrawingGraphic>("NonDrawingGraphic").inherit("Graphic");
     reg.enumeration<DeviceInfo>("DeviceInfo", {{"custom", DeviceInfo::custom},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/content/origins.hpp"
 #include "runtime/content/resources.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/reflect/registry.hpp"
@@ -29,7 +30,7 @@ auto dropping_fixups_on_failure(const LoadContext& ctx, F&& build) {
 
 class Builder {
   public:
-    explicit Builder(World& world) : world_(world) {}
+    Builder(World& world, ContentOrigins* origins) : world_(world), origins_(origins) {}
 
     // `prefab_root`: j is the root of a prefab being instanced, the same object as the entry that named
     // the prefab, so it is not counted again.
@@ -54,6 +55,7 @@ class Builder {
         if (instance) {
             const LoadContext at = ctx.at("prefab");
             if (!j["prefab"].is_string()) at.fail("a prefab resource path", j["prefab"]);
+            const Within within(*this, ctx);
             obj = instance_prefab(j["prefab"].get<std::string>(), at);
         } else {
             obj = std::make_unique<Object>(world_, "Object");
@@ -88,6 +90,7 @@ class Builder {
     }
 
     void apply(Object& obj, const json& j, const LoadContext& ctx, bool merge_components) {
+        if (origins_) origins_->add(obj, place_of(ctx));
         for (auto& [key, value] : j.items()) {
             if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
                 ctx.at(key).fail_message(
@@ -172,6 +175,7 @@ class Builder {
                     break;
                 }
         if (!target) target = &obj.add_component(info->create());
+        if (origins_) origins_->add(*target, place_of(ctx));
         for (auto& [key, value] : j.items()) {
             if (key == "type" || key == "comment") continue;
             LoadContext at = ctx.at(key);
@@ -193,12 +197,29 @@ class Builder {
     }
 
   private:
+    // The instance entries around what is being built, so that a place inside a prefab reads through them.
+    struct Within {
+        Builder& b;
+        Within(Builder& builder, const LoadContext& entry) : b(builder) {
+            if (b.origins_) b.instances_.push_back(b.place_of(entry));
+        }
+        ~Within() {
+            if (b.origins_) b.instances_.pop_back();
+        }
+    };
+    ContentPlace place_of(const LoadContext& ctx) const {
+        if (instances_.empty()) return {ctx.file(), ctx.path()};
+        return {instances_.back().file, instances_.back().path + " > " + ctx.file() + " " + ctx.path()};
+    }
+
     static void load_string(std::string& out, const json& j, const LoadContext& ctx) {
         if (!j.is_string()) ctx.fail("a string", j);
         out = j.get<std::string>();
     }
 
     World& world_;
+    ContentOrigins* origins_;
+    std::vector<ContentPlace> instances_;
     std::vector<std::string> stack_;
     int depth_ = 0;
     std::size_t objects_ = 0;
@@ -212,7 +233,8 @@ struct FixupsDropped {
 
 }  // namespace
 
-std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view scene_resource) {
+std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view scene_resource,
+                                                 ContentOrigins* origins) {
     if (!world.resources().exists(scene_resource))
         throw ContentError(
             Resources::label(scene_resource), "",
@@ -224,7 +246,7 @@ std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view 
     const FixupsDropped dropped{ctx};
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         ctx.fail("a scene file {\"objects\": [...]}", doc);
-    Builder builder(world);
+    Builder builder(world, origins);
     std::vector<std::unique_ptr<Object>> roots;
     const LoadContext objects = ctx.at("objects");
     for (std::size_t i = 0; i < doc["objects"].size(); ++i)
@@ -233,8 +255,9 @@ std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view 
     return roots;
 }
 
-std::unique_ptr<Object> build_prefab(World& world, std::string_view prefab_resource) {
-    Builder builder(world);
+std::unique_ptr<Object> build_prefab(World& world, std::string_view prefab_resource,
+                                     ContentOrigins* origins) {
+    Builder builder(world, origins);
     auto scope = std::make_shared<IdScope>();
     scope->file = "instantiate";
     LoadContext ctx(&world, scope, "");

@@ -22,6 +22,7 @@
 namespace rt {
 
 class World;
+class ContentOrigins;
 
 // Limits of one load (a scene with its prefabs, or one prefab instance). The gym is 9 levels deep and
 // under a thousand objects; content beyond these is refused with a content error at the place it passes.
@@ -29,9 +30,12 @@ inline constexpr int kMaxLoadDepth = 24;               // objects within objects
 inline constexpr std::size_t kMaxLoadObjects = 20000;  // objects built, prefab contents included
 inline constexpr std::size_t kMaxPrefabNesting = 16;   // prefabs within prefabs
 
-// The roots of a scene resource ("scenes/gym"), built and cross-referenced, not yet attached.
-std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view scene_resource);
+// The roots of a scene resource ("scenes/gym"), built and cross-referenced, not yet attached. `origins`, when
+// given, records where each object and component was declared.
+std::vector<std::unique_ptr<Object>> build_scene(World& world, std::string_view scene_resource,
+                                                 ContentOrigins* origins = nullptr);
 // One instance of a prefab resource ("prefabs/Money"), not yet attached.
-std::unique_ptr<Object> build_prefab(World& world, std::string_view prefab_resource);
+std::unique_ptr<Object> build_prefab(World& world, std::string_view prefab_resource,
+                                     ContentOrigins* origins = nullptr);
 
 }  // namespace rt

@@ -50,6 +50,15 @@ bool Footprint::near(const Footprint& o, float tol) const {
     return std::abs(turn) <= tol;
 }
 
+Footprint Footprint::grown(float distance) const {
+    Footprint r = *this;
+    if (shape == Shape::Circle)
+        r.radius = std::max(0.0f, radius + distance);
+    else
+        r.half_extents = glm::max(glm::vec2(0.0f), half_extents + distance);
+    return r;
+}
+
 Footprint Footprint::relative_to(glm::vec2 origin, float frame_angle) const {
     Footprint r = *this;
     r.center = rotate(center - origin, -frame_angle);

@@ -26,6 +26,9 @@ struct Footprint {
     glm::vec4 bounds() const;
     // Same shape within `tolerance` (used to tell when a Box2D shape must be rebuilt).
     bool near(const Footprint& other, float tolerance) const;
+    // The same shape with every side moved outward by `distance` (inward when negative, down to nothing): a
+    // box's half extents, a circle's radius.
+    Footprint grown(float distance) const;
     // This footprint seen from a frame at `origin` turned by `frame_angle` (both in world (x, z)).
     Footprint relative_to(glm::vec2 origin, float frame_angle) const;
     // The reverse: this footprint, given in a frame at `origin` turned by `frame_angle`, in world terms.

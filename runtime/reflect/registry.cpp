@@ -28,14 +28,6 @@ TypeInfo& Registry::entry(const std::string& name, std::type_index type) {
     return *it->second;
 }
 
-void Registry::remove(std::string_view name) {
-    auto it = by_name_.find(name);
-    if (it == by_name_.end()) return;
-    for (auto t = by_type_.begin(); t != by_type_.end();)
-        t = t->second == it->second.get() ? by_type_.erase(t) : std::next(t);
-    by_name_.erase(it);
-}
-
 const TypeInfo* Registry::find(std::string_view name) const {
     auto it = by_name_.find(name);
     return it == by_name_.end() ? nullptr : it->second.get();

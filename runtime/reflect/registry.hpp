@@ -108,8 +108,6 @@ class Registry {
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
     std::vector<std::string> names() const;
-    // Forgets a type added for one task (the content check's stand-ins). Nothing of that type may live on.
-    void remove(std::string_view name);
 
     // Plain records (a sound entry, a stack row): fields loaded into a struct.
     template <class R>

@@ -14,11 +14,12 @@ ContentError::ContentError(std::string f, std::string p, std::string e, std::str
     : std::runtime_error(compose(f, p, "expected " + e + ", found " + fd)),
       file(std::move(f)),
       path(std::move(p)),
-      expected(std::move(e)),
-      found(std::move(fd)) {}
+      expected(e),
+      found(fd),
+      problem("expected " + e + ", found " + fd) {}
 
 ContentError::ContentError(std::string f, std::string p, std::string message)
-    : std::runtime_error(compose(f, p, message)), file(std::move(f)), path(std::move(p)) {}
+    : std::runtime_error(compose(f, p, message)), file(std::move(f)), path(std::move(p)), problem(message) {}
 
 std::string describe_json(const nlohmann::json& j) {
     switch (j.type()) {

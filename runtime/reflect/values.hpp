@@ -31,6 +31,7 @@ class ContentError : public std::runtime_error {
     // A free-form problem at a place (unknown resource, cycle, ...).
     ContentError(std::string file, std::string path, std::string message);
     const std::string file, path, expected, found;
+    const std::string problem;  // what is wrong, without the place (what() is "<file>: <path>: <problem>")
 };
 
 // Short description of a JSON value for error messages: "the string \"x\"", "a number (3.5)", "an array".

@@ -2,14 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "runtime/core/object.hpp"
-#include "runtime/core/world.hpp"
-
-#if __has_include("runtime/anim/animator.hpp")
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/anim/animator.hpp"
-#define GF_RENDER_POSES 1
-#endif
+#include "runtime/core/object.hpp"
+#include "runtime/core/world.hpp"
 
 namespace rt {
 
@@ -23,15 +19,10 @@ glm::mat4 local_matrix(glm::vec3 position, glm::quat rotation, glm::vec3 scale) 
 }  // namespace
 
 void enable_pose_evaluation(World& world) {
-#ifdef GF_RENDER_POSES
     world.service<AnimService>().evaluate_poses = true;
-#else
-    (void)world;
-#endif
 }
 
 glm::mat4 PosedMatrices::world_matrix(const Object& o) {
-#ifdef GF_RENDER_POSES
     if (auto it = cache_.find(&o); it != cache_.end()) return it->second;
     const Animator* animator = o.get_component_in_parent<Animator>();
     glm::mat4 m;
@@ -53,9 +44,6 @@ glm::mat4 PosedMatrices::world_matrix(const Object& o) {
     }
     cache_.emplace(&o, m);
     return m;
-#else
-    return o.local_to_world();
-#endif
 }
 
 }  // namespace rt

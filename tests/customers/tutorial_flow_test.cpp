@@ -41,7 +41,14 @@ TEST_F(Tutorial, EachZoneCountsOnceAndShowsTheNextHint) {
     // The hints that stood on the first two zones went when the player walked into them.
     EXPECT_FALSE(exists("HintLocker"));
     EXPECT_FALSE(exists("HintBench"));
-    // In the first run the help hint at the bench press shows.
+    // In the first run the arrow stays at the turnstile until the tutorial customer is let in; the help
+    // hint at the bench press shows after that.
+    EXPECT_TRUE(shown_named("HintAdmit"));
+    EXPECT_FALSE(shown_named("HelpCustomerHint"));
+    ASSERT_TRUE(TutorialManager::instance->teksefer);
+    for (int i = 0; i < 60 * 30 && state()["turnstile"]["inside"] != 1; ++i) cmd("frames 1");
+    cmd("frames 1");
+    EXPECT_FALSE(shown_named("HintAdmit"));
     EXPECT_TRUE(shown_named("HelpCustomerHint"));
 }
 
