@@ -9,6 +9,7 @@
 #include "player/gym_finish.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/look_at.hpp"
+#include "player/view_bounds.hpp"
 #include "player/manager.hpp"
 #include "player/player_controller.hpp"
 #include "player/save_notice.hpp"
@@ -85,5 +86,6 @@ void register_player_types(rt::Registry& reg) {
         .field("TempPos", &CameraController::TempPos)
         .field("MainCam", &CameraController::MainCam);
     reg.add<LookAt>("LookAt");
+    reg.add<ViewBounds>("ViewBounds").field("min", &ViewBounds::min).field("max", &ViewBounds::max);
     reg.add<SaveNotice>("SaveNotice").field("seconds", &SaveNotice::seconds);
 }

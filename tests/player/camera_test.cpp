@@ -6,6 +6,7 @@
 #include "player/camera_controller.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/look_at.hpp"
+#include "screen_view.hpp"
 
 namespace player_tests {
 namespace {
@@ -110,6 +111,36 @@ TEST_F(Camera, LookAtHoldsItsObjectAtAFixedWorldOrientation) {
     cmd("frames 2");
     const glm::quat want = rt::quat_from_euler({0.0f, 180.0f, 0.0f});
     EXPECT_NEAR(std::fabs(glm::dot(label.rotation(), want)), 1.0f, 1e-5f);
+}
+
+// Walking up to the back wall, the view stops short of it: the grass beyond the wall fits behind the top
+// HUD's band and the row of zones along the wall stays in sight below the HUD, in portrait and in
+// landscape; in the middle of the hall the view still centres on the avatar.
+TEST_F(Camera, AtTheBackWallTheViewShowsTheRowNotTheGrassBeyond) {
+    play({{"tutorial", 1}, {"alinanKosuBandiSayisi", 4}});
+    for (glm::vec2 size : kScreens) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        world->service<rt::UiService>().set_screen_size(size);
+        cmd("goto KosuBandiHadiAlan3");
+        cmd("run 5");
+        const ScreenView view(*world);
+        const glm::vec3 avatar = world->find_with_tag("Player")->position();
+        const auto wall = view.at({avatar.x, 0.0f, -20.0f + 0.15f});
+        const auto row = view.at(zone("treadmill", 4)->position() + glm::vec3(0, 0, -0.8f));  // its far edge
+        const auto me = view.at(avatar);
+        ASSERT_TRUE(wall && row && me);
+        EXPECT_LT(wall->y / view.canvas().y, 0.30f) << "grass beyond the wall";
+        EXPECT_GT(wall->y / view.canvas().y, 0.20f) << "the view no longer reaches the wall";
+        float hud_bottom = 0;
+        for (auto& [name, rect] : top_hud(*world)) hud_bottom = std::max(hud_bottom, rect.max.y);
+        EXPECT_GT(row->y, hud_bottom) << "the row of zones lies under the top HUD";
+        EXPECT_GT(me->y, hud_bottom);
+        cmd("goto Turnstile");
+        cmd("run 5");
+        const auto middle = ScreenView(*world).at(world->find_with_tag("Player")->position());
+        ASSERT_TRUE(middle);
+        EXPECT_NEAR(middle->y / view.canvas().y, 0.5f, 0.02f);
+    }
 }
 
 }  // namespace

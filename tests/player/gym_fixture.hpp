@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@
 
 namespace player_tests {
 
-using Stored = std::initializer_list<std::pair<const char*, int>>;
+using Stored = std::vector<std::pair<const char*, int>>;
 
 class GymTest : public ::testing::Test {
   protected:

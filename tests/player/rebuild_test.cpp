@@ -121,8 +121,13 @@ TEST_F(Rebuild, TheFirstStartAfterTheFirstRunShowsWhatTheLastAttemptBought) {
 // A first run that starts over starts over whole: what the earlier attempt bought goes back with its money,
 // so nothing paid for with the handed-back money appears once the tutorial is passed.
 TEST_F(Rebuild, StartingTheFirstRunOverTakesBackWhatTheEarlierAttemptBought) {
-    start({{"alinanKosuBandiSayisi", 2}, {"alinanBencPressSayisi", 1}, {"AlinanDolapSayisi", 3},
-           {"Barmen", 1}, {"Salon", 1}, {"Buyurcu", 1}, {"Money", 20}});
+    start({{"alinanKosuBandiSayisi", 2},
+           {"alinanBencPressSayisi", 1},
+           {"AlinanDolapSayisi", 3},
+           {"Barmen", 1},
+           {"Salon", 1},
+           {"Buyurcu", 1},
+           {"Money", 20}});
     cmd("run 0.2");
     EXPECT_EQ(money(), 800);
     for (const char* key : {"alinanKosuBandiSayisi", "alinanBencPressSayisi", "AlinanDolapSayisi", "Barmen",
