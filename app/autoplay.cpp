@@ -7,6 +7,7 @@
 
 #include "app/autoplay_report.hpp"
 #include "app/game_setup.hpp"
+#include "app/replay/replay_session.hpp"
 #include "app/state_dump.hpp"
 #include "frame/contract.hpp"
 #include "player/biriken_para_script.hpp"
@@ -129,9 +130,18 @@ void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, do
 
 int run_autoplay_headless(const Options& options) {
     if (!report_folder_ready(options)) return 2;
-    auto world = start_game_or_report(options);
+    replay::StoreKeys store_before;
+    auto world = start_game_or_report(options, &store_before);
     if (!world) return 1;
     track_customers(*world);
+    replay::Recorder recorder;
+    if (!options.record.empty()) {
+        std::string error;
+        if (!recorder.begin(*world, options.record, options.seed, store_before, error)) {
+            std::cerr << "gymfloor: " << error << "\n";
+            return 1;
+        }
+    }
     AutoplaySession session(*world);
     auto& store = world->service<rt::SettingsStore>();
     const auto wall_start = std::chrono::steady_clock::now();
@@ -140,6 +150,7 @@ int run_autoplay_headless(const Options& options) {
     autoplay_for(
         *world, session, options.seconds, options.fps,
         [&] {
+            recorder.after_frame(1.0 / options.fps);
             const double t = world->time().scene_time();
             if (t + 1e-9 >= next_minute * 60.0) {
                 const auto& rec = session.record();

@@ -42,6 +42,10 @@ std::string usage() {
            "  --window WxH          window size (default 540x960)\n"
            "  --scene-scale S       draw the 3D scene at S (0.25 to 1) of the window's resolution, the UI\n"
            "                        at the full one (default: all of it up to about a megapixel)\n"
+           "  --record FILE         write a replay of the session (window or autoplay) as it is played\n"
+           "  --replay FILE         play a replay back headless on a store in memory, stopping where the\n"
+           "                        game state parts from the recording; with --report DIR, the report\n"
+           "  --until FRAME         with --replay: stop after that frame\n"
            "  --check-content       load every scene and prefab, check the scene contract, report errors\n"
            "  --help, --version\n";
 }
@@ -143,6 +147,21 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                 error = "--scene-scale: expected a scale from 0.25 to 1, such as 0.5, found '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--record") {
+            auto v = value("a file path");
+            if (!v) return std::nullopt;
+            o.record = *v;
+        } else if (a == "--replay") {
+            auto v = value("a replay file");
+            if (!v) return std::nullopt;
+            o.replay = *v;
+        } else if (a == "--until") {
+            auto v = value("a frame number");
+            if (!v) return std::nullopt;
+            if (!parse_number(*v, o.until) || o.until < 1) {
+                error = "--until: expected a frame number from 1, found '" + *v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -167,8 +186,20 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--strict stops a script at its first error; it needs --script";
         return std::nullopt;
     }
-    if (!o.report_dir.empty() && !o.autoplay) {
-        error = "--report needs --autoplay";
+    if (o.until && o.replay.empty()) {
+        error = "--until stops a replay; it needs --replay";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() && (o.autoplay || !o.script.empty() || !o.record.empty() || !o.screenshot.empty())) {
+        error = "--replay plays a recorded session; it takes no --autoplay, --script, --record or --screenshot";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && (!o.script.empty() || !o.screenshot.empty() || o.check_content)) {
+        error = "--record records a played session (the window or --autoplay), not a script or a picture";
+        return std::nullopt;
+    }
+    if (!o.report_dir.empty() && !o.autoplay && o.replay.empty()) {
+        error = "--report needs --autoplay or --replay";
         return std::nullopt;
     }
     if (o.autoplay && !o.script.empty()) {

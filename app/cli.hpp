@@ -33,6 +33,9 @@ struct Options {
     // Share of the window's pixels the 3D scene is drawn at (the UI always at the window's own);
     // 0: automatic, about a megapixel at most.
     float scene_scale = 0;
+    std::string record;         // write a replay of the session here
+    std::string replay;         // play this replay back instead of a session
+    long long until = 0;        // with --replay: stop after this frame; 0: play it all
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to a one-line message.

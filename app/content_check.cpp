@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/content_check_layout.hpp"
 #include "app/content_check_rules.hpp"
 #include "frame/contract.hpp"
 #include "runtime/anim/anim_service.hpp"
@@ -25,30 +24,6 @@ namespace gymfloor {
 namespace {
 
 namespace contract = QelTemplate::contract;
-
-// The floor as a player walks it, in every purchase state that matters; it loads the first scene of the
-// build list into a world of its own to buy things there.
-void check_layout(const CheckedScene& scene, BreachList& breaches) {
-    if (scene.file() != rt::Resources::label("scenes/" + scene.world().build_scenes().front())) return;
-    for (auto& b : find_layout_breaches(scene.world().resources().root()))
-        breaches.add(b.file, b.path, b.message);
-}
-
-constexpr SceneRule kSceneRules[] = {
-    {"singletons", check_singletons},
-    {"volumes", check_tags_and_volumes},
-    {"containers", check_containers},
-    {"stations", check_stations},
-    {"zones", check_zones},
-    {"tutorial", check_tutorial},
-    {"avatar", check_avatar_and_camera},
-    {"controls", check_controls},
-    {"sample-tutorial", check_sample_tutorial},
-    {"sounds", check_sound_entries},
-    {"outfits", check_outfits},
-    {"journey", check_customer_journey},
-    {"layout", check_layout},
-};
 
 std::vector<std::string> resources_in(const rt::Resources& res, const std::string& folder) {
     std::vector<std::string> out;
@@ -76,10 +51,6 @@ bool loads(BreachList& breaches, const std::string& resource, const std::functio
 }
 
 }  // namespace
-
-std::span<const SceneRule> scene_rules() {
-    return kSceneRules;
-}
 
 std::vector<ContentBreach> find_content_breaches(rt::World& world) {
     std::vector<ContentBreach> found;

@@ -345,8 +345,10 @@ class LayoutCheck {
                     // A place that lies on a zone (a tutorial zone on the zone it asks for) starts or ends
                     // its walks there.
                     if (avatar_overlaps(a.at, box) || avatar_overlaps(b.at, box)) continue;
+                    // A named copy: the browser build's compiler cannot capture a structured binding.
+                    const auto& zone_box = box;
                     if (std::any_of(points.begin(), points.end(),
-                                    [&](glm::vec2 p) { return avatar_overlaps(p, box); }))
+                                    [&](glm::vec2 p) { return avatar_overlaps(p, zone_box); }))
                         fail(*zone, "walked through",
                              "the purchase zone \"" + zone->name + "\" lies on the walk from " + a.name +
                                  " to " + b.name + " (" + state.name +

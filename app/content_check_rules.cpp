@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "app/content_check_layout.hpp"
 #include "customers/active_boy_controller.hpp"
 #include "customers/door_controller.hpp"
 #include "customers/drink_targets.hpp"
@@ -24,6 +25,7 @@
 #include "player/player_controller.hpp"
 #include "runtime/anim/animator.hpp"
 #include "runtime/audio/audio_service.hpp"
+#include "runtime/content/resources.hpp"
 #include "runtime/fx/material.hpp"
 #include "runtime/physics/collider.hpp"
 #include "runtime/reflect/bound_methods.hpp"
@@ -606,46 +608,6 @@ void ContractRules::sound_entries() {
         }
 }
 
-template <void (ContractRules::*section)()>
-void run(const CheckedScene& scene, BreachList& breaches) {
-    (ContractRules(scene, breaches).*section)();
-}
-
-}  // namespace
-
-void check_singletons(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::singletons>(s, b);
-}
-void check_tags_and_volumes(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::tags_and_volumes>(s, b);
-}
-void check_containers(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::containers>(s, b);
-}
-void check_stations(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::stations>(s, b);
-}
-void check_zones(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::zones>(s, b);
-}
-void check_tutorial(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::tutorial>(s, b);
-}
-void check_avatar_and_camera(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::avatar_and_camera>(s, b);
-}
-void check_controls(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::controls>(s, b);
-}
-void check_sample_tutorial(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::sample_tutorial>(s, b);
-}
-void check_sound_entries(const CheckedScene& s, BreachList& b) {
-    run<&ContractRules::sound_entries>(s, b);
-}
-
-namespace {
-
 // Outfits are dressed while the game runs; every material they name must load now.
 void check_outfit_list(rt::World& world, const rt::Component& owner, const char* list_name,
                        const std::vector<std::string>& materials, BreachList& breaches) {
@@ -672,10 +634,43 @@ void check_outfits_under(rt::World& world, rt::Object& root, BreachList& breache
     });
 }
 
-}  // namespace
-
 void check_outfits(const CheckedScene& scene, BreachList& breaches) {
     for (auto* r : scene.roots()) check_outfits_under(scene.world(), *r, breaches);
+}
+
+template <void (ContractRules::*section)()>
+void run(const CheckedScene& scene, BreachList& breaches) {
+    (ContractRules(scene, breaches).*section)();
+}
+
+// The floor as a player walks it, in every purchase state that matters; it loads the first scene of the
+// build list into a world of its own to buy things there.
+void check_layout(const CheckedScene& scene, BreachList& breaches) {
+    if (scene.file() != rt::Resources::label("scenes/" + scene.world().build_scenes().front())) return;
+    for (auto& b : find_layout_breaches(scene.world().resources().root()))
+        breaches.add(b.file, b.path, b.message);
+}
+
+constexpr SceneRule kSceneRules[] = {
+    {"singletons", run<&ContractRules::singletons>},
+    {"volumes", run<&ContractRules::tags_and_volumes>},
+    {"containers", run<&ContractRules::containers>},
+    {"stations", run<&ContractRules::stations>},
+    {"zones", run<&ContractRules::zones>},
+    {"tutorial", run<&ContractRules::tutorial>},
+    {"avatar", run<&ContractRules::avatar_and_camera>},
+    {"controls", run<&ContractRules::controls>},
+    {"sample-tutorial", run<&ContractRules::sample_tutorial>},
+    {"sounds", run<&ContractRules::sound_entries>},
+    {"outfits", check_outfits},
+    {"journey", check_customer_journey},
+    {"layout", check_layout},
+};
+
+}  // namespace
+
+std::span<const SceneRule> scene_rules() {
+    return kSceneRules;
 }
 
 void check_customer_prefab(rt::Object& c, BreachList& b) {

@@ -5,6 +5,7 @@
 
 #include "app/content_check.hpp"
 #include "app/headless_runner.hpp"
+#include "app/replay/replay_session.hpp"
 #include "app/window_app.hpp"
 #include "customers/customers_registration.hpp"
 #include "frame/frame_registration.hpp"
@@ -55,7 +56,8 @@ std::unique_ptr<rt::World> make_world(const Options& options) {
     return world;
 }
 
-std::unique_ptr<rt::World> start_game(const Options& options, std::string& error) {
+std::unique_ptr<rt::World> start_game(const Options& options, std::string& error,
+                                      std::vector<std::pair<std::string, int>>* store_before_scene) {
     auto world = make_world(options);
     if (!std::filesystem::is_directory(world->resources().root())) {
         error = "--content: no content folder at '" + world->resources().root().string() + "'";
@@ -84,6 +86,7 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
             return nullptr;
         }
     }
+    if (store_before_scene) *store_before_scene = world->service<rt::SettingsStore>().keys();
     try {
         world->load_scene(0);
     } catch (const std::exception& e) {
@@ -93,9 +96,10 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
     return world;
 }
 
-std::unique_ptr<rt::World> start_game_or_report(const Options& options) {
+std::unique_ptr<rt::World> start_game_or_report(const Options& options,
+                                                std::vector<std::pair<std::string, int>>* store_before_scene) {
     std::string error;
-    auto world = start_game(options, error);
+    auto world = start_game(options, error, store_before_scene);
     if (!world) std::cerr << "gymfloor: " << error << "\n";
     return world;
 }
@@ -113,6 +117,7 @@ int run_game(const Options& options) {
     }
     // The navigation surface and the sounds are read back from the user's cache folder at later starts.
     rt::build_cache::set_folder(rt::build_cache::default_folder());
+    if (!options.replay.empty()) return replay::run_replay(options);
     if (options.autoplay && !options.headless && !display_present()) {
         Options headless = options;
         headless.headless = true;

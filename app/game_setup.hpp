@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/cli.hpp"
 #include "runtime/core/world.hpp"
@@ -17,10 +19,13 @@ std::unique_ptr<rt::World> make_world(const Options& options);
 
 // make_world, then the store file of the options (or the user's), then the first scene. On failure returns
 // null and says why in `error`; saved data is never touched by a failure.
-std::unique_ptr<rt::World> start_game(const Options& options, std::string& error);
+// `store_before_scene`, when given, receives what the store held before the scene loaded (for a replay).
+std::unique_ptr<rt::World> start_game(const Options& options, std::string& error,
+                                      std::vector<std::pair<std::string, int>>* store_before_scene = nullptr);
 
 // start_game, saying on standard error why it failed.
-std::unique_ptr<rt::World> start_game_or_report(const Options& options);
+std::unique_ptr<rt::World> start_game_or_report(
+    const Options& options, std::vector<std::pair<std::string, int>>* store_before_scene = nullptr);
 
 // Whether a window could open: $DISPLAY or $WAYLAND_DISPLAY is set.
 bool display_present();

@@ -14,6 +14,7 @@
 #include "app/autoplay.hpp"
 #include "app/autoplay_report.hpp"
 #include "app/game_setup.hpp"
+#include "app/replay/replay_session.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/core/object.hpp"
 #include "runtime/platform/sdl_haptics.hpp"
@@ -85,8 +86,17 @@ int play(const Options& options) {
     if (options.autoplay && !report_folder_ready(options)) return 2;
     auto window = open_window(options, false);
     if (!window) return 1;
-    auto world = start_game_or_report(options);
+    replay::StoreKeys store_before;
+    auto world = start_game_or_report(options, &store_before);
     if (!world) return 1;
+    replay::Recorder recorder;
+    if (!options.record.empty()) {
+        std::string error;
+        if (!recorder.begin(*world, options.record, options.seed, store_before, error)) {
+            std::cerr << "gymfloor: " << error << "\n";
+            return 1;
+        }
+    }
     // Sound goes to the audio device when there is one; without it the game plays silent.
     if (!world->service<rt::AudioService>().use_sdl_backend())
         std::cerr << "gymfloor: no sound device found; the game plays silent\n";
@@ -113,15 +123,19 @@ int play(const Options& options) {
         ui.set_screen_size(glm::vec2(window->size()));
         if (!window->pump(*world)) break;
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::clamp(static_cast<double>(now - last) / ticks, 1.0 / 1000, 0.1);
+        // Whole microseconds: a replay writes them short and plays them back exactly.
+        const double dt =
+            std::round(std::clamp(static_cast<double>(now - last) / ticks, 1.0 / 1000, 0.1) * 1e6) / 1e6;
         last = now;
         if (autoplay) {
             if (options.seconds_given && world->time().scene_time() >= options.seconds) break;
             autoplay->before_frame();
         }
         world->step_frame(dt);
+        recorder.after_frame(dt);
         window->swap();
     }
+    recorder.end();
     render.detach();
     if (autoplay) {
         autoplay->record().finish();

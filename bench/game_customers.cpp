@@ -18,6 +18,7 @@
 #include "app/automation.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "bench/walkers.hpp"
 #include "customers/active_boy_controller.hpp"
 #include "customers/turnike_controller.hpp"
 #include "frame/contract.hpp"
@@ -46,28 +47,17 @@ std::string store_file(const char* name) {
     return path.string();
 }
 
+using bench_support::Walkers;
+
 // Points all over the gym floor, from the scene.
 std::vector<glm::vec3> waypoints(rt::World& world) {
-    std::vector<glm::vec3> out;
-    for (const char* name : {"TurnikeTransform", "SoyunmaOdasiTransform", "DrinkTargets"})
-        if (rt::Object* c = world.find(name))
-            for (auto& child : c->children()) out.push_back(child->position());
+    std::vector<glm::vec3> out = bench_support::floor_waypoints(world);
     if (auto* gym = GymAletleri::instance.get())
         for (const std::size_t f : {0u, 2u})  // treadmills and bench presses, at the hall's far sides
             for (auto& st : gym->stations(kStationFamilies[f]))
                 if (st && st->child(0)) out.push_back(st->child(0)->position());
     return out;
 }
-
-struct Walkers {
-    std::vector<rt::Ref<rt::NavAgent>> agents;
-    std::vector<glm::vec3> points;
-    std::size_t next = 0;
-    void retarget() {
-        for (auto& a : agents)
-            if (a && a->reached_destination()) a->set_destination(points[next++ % points.size()]);
-    }
-};
 
 struct Gym {
     std::unique_ptr<rt::World> world;

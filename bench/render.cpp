@@ -19,6 +19,7 @@
 #include "app/window_app.hpp"
 #include "bench/full_gym_store.hpp"
 #include "bench/goal_line.hpp"
+#include "bench/walkers.hpp"
 #include "customers/active_boy_controller.hpp"
 #include "frame/contract.hpp"
 #include "runtime/nav/nav_agent.hpp"
@@ -33,32 +34,16 @@ constexpr int kBlocks = 5;
 constexpr int kFramesPerBlock = 30;
 constexpr int kWalkers = 50;
 
-// Points all over the gym floor, from the scene: the gate's queue, the changing room, the drink bar.
-std::vector<glm::vec3> waypoints(rt::World& world) {
-    std::vector<glm::vec3> out;
-    for (const char* name : {"TurnikeTransform", "SoyunmaOdasiTransform", "DrinkTargets"})
-        if (rt::Object* c = world.find(name))
-            for (auto& child : c->children()) out.push_back(child->position());
-    return out;
-}
-
 struct Session {
     std::unique_ptr<rt::Window> window;
     std::unique_ptr<rt::World> world;
     std::string error;
-    std::vector<rt::Ref<rt::NavAgent>> walkers;
-    std::vector<glm::vec3> points;
-    std::size_t next_point = 0;
-
-    void retarget() {
-        for (auto& a : walkers)
-            if (a && a->reached_destination()) a->set_destination(points[next_point++ % points.size()]);
-    }
+    bench_support::Walkers walkers;
     int customers() const { return static_cast<int>(world->find_components<ActiveBoyController>().size()); }
     int walking() const {
-        return static_cast<int>(std::count_if(walkers.begin(), walkers.end(), [](const auto& a) {
-            return a && glm::length(a->velocity()) > 0.2f;
-        }));
+        return static_cast<int>(
+            std::count_if(walkers.agents.begin(), walkers.agents.end(),
+                          [](const auto& a) { return a && glm::length(a->velocity()) > 0.2f; }));
     }
 };
 
@@ -93,7 +78,7 @@ Session& session() {
             world.step_frame(1.0 / 60);
             out.window->swap();
         }
-        out.points = waypoints(world);
+        out.walkers.points = bench_support::floor_waypoints(world);
         return out;
     }();
     return s;
@@ -133,26 +118,28 @@ Cost clear_swap(rt::Window& window, int frames) {
 
 Cost gym_frames(Session& s, int frames) {
     return per_frame(frames, [&] {
-        s.retarget();
+        s.walkers.retarget();
         s.world->step_frame(1.0 / 60);
         s.window->swap();
     });
 }
 
 void add_walkers(Session& s) {
-    if (!s.walkers.empty() || s.points.empty()) return;
+    auto& walkers = s.walkers;
+    if (!walkers.agents.empty() || walkers.points.empty()) return;
     rt::World& w = *s.world;
     for (int i = 0; i < kWalkers; ++i) {
-        const glm::vec3 from = s.points[static_cast<std::size_t>(i) % s.points.size()];
+        const glm::vec3 from = walkers.points[static_cast<std::size_t>(i) % walkers.points.size()];
         rt::Object& c = w.instantiate(QelTemplate::contract::resources::BoyCustomer, from);
         auto* boy = c.get_component<ActiveBoyController>();
         boy->teksefer3 = true;  // dressed already: the changing room does not take them
         boy->teksefer4 = true;  // no station takes them off the floor
-        s.walkers.emplace_back(c.get_component<rt::NavAgent>());
+        walkers.agents.emplace_back(c.get_component<rt::NavAgent>());
     }
     w.step_frame(1.0 / 60);
-    for (std::size_t i = 0; i < s.walkers.size(); ++i)
-        if (s.walkers[i]) s.walkers[i]->set_destination(s.points[(i * 7 + 3) % s.points.size()]);
+    for (std::size_t i = 0; i < walkers.agents.size(); ++i)
+        if (walkers.agents[i])
+            walkers.agents[i]->set_destination(walkers.points[(i * 7 + 3) % walkers.points.size()]);
     for (int f = 0; f < 60; ++f) gym_frames(s, 1);
 }
 
@@ -180,9 +167,7 @@ Blocks measure(benchmark::State& state, Session& s) {
     state.counters["walking"] = s.walking();
     state.counters["frame_cpu_ms"] = bench_support::spread_of(b.frame_cpu).median;
     state.counters["frame_wall_ms"] = bench_support::spread_of(b.frame_wall).median;
-    bench_support::print_goal("draw calls per frame, full gym (warm)",
-                              {double(stats.draw_calls), double(stats.draw_calls), double(stats.draw_calls)},
-                              1, "calls", 100);
+
     return b;
 }
 
@@ -194,6 +179,9 @@ void BM_FullGymFrame(benchmark::State& state) {
     if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
     const Blocks b = measure(state, s);
     gym_cpu_median = bench_support::spread_of(b.frame_cpu).median;
+    const double calls = s.world->service<rt::RenderService>().stats().draw_calls;
+    bench_support::print_goal("draw calls per frame, full gym, final copy included (warm)",
+                              {calls, calls, calls}, 1, "calls", 100);
     bench_support::print_goal("full gym frame / bare clear+swap at 540x960, CPU (warm)",
                               bench_support::spread_of(b.ratio_cpu), b.ratio_cpu.size(), "x", 4);
     const auto wall = bench_support::spread_of(b.ratio_wall);
@@ -203,11 +191,37 @@ void BM_FullGymFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullGymFrame)->Unit(benchmark::kMillisecond)->Iterations(kBlocks)->UseManualTime();
 
+// The same full gym with the scene drawn at a share of the window's resolution (the UI at the full one):
+// what the pixels cost, for choosing the default. Runs before the walkers are added.
+void BM_FullGymFrameAtSceneScale(benchmark::State& state) {
+    Session& s = session();
+    if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
+    if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
+    auto& render = s.world->service<rt::RenderService>();
+    const float scale = static_cast<float>(state.range(0)) / 100.0f;
+    render.set_scene_scale({scale});
+    gym_frames(s, 10);
+    const Blocks b = measure(state, s);
+    render.set_scene_scale({});
+    const auto ratio = bench_support::spread_of(b.ratio_cpu);
+    const auto cpu = bench_support::spread_of(b.frame_cpu);
+    std::printf(
+        "      (scene at %.2f of 540x960: %.1f (%.1f-%.1f) ms CPU a frame, %.1f (%.1f-%.1f) x a bare "
+        "clear+swap)\n",
+        scale, cpu.median, cpu.low, cpu.high, ratio.median, ratio.low, ratio.high);
+}
+BENCHMARK(BM_FullGymFrameAtSceneScale)
+    ->Arg(71)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kBlocks)
+    ->UseManualTime();
+
 void BM_FullGymFrameWith50WalkingCustomers(benchmark::State& state) {
     Session& s = session();
     if (!s.window) return state.SkipWithError(("no display: " + s.error).c_str());
     if (!s.world) return state.SkipWithError(("the gym did not start: " + s.error).c_str());
-    if (s.points.empty()) return state.SkipWithError("the scene has no places to walk between");
+    if (s.walkers.points.empty()) return state.SkipWithError("the scene has no places to walk between");
     add_walkers(s);
     const Blocks b = measure(state, s);
     if (gym_cpu_median <= 0) return;

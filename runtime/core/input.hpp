@@ -11,6 +11,30 @@
 
 namespace rt {
 
+// One input as the game took it, for recording a session and playing it back: what was fed, with its
+// value (a position, a stick) or name (a key, an object).
+struct InputEvent {
+    enum class Kind : char {
+        KeyDown = 'k',        // name
+        KeyHeld = 'h',        // name, value.x 1 held / 0 released
+        PointerDown = 'd',    // value
+        PointerUp = 'u',      // value
+        PointerMove = 'm',    // value
+        KeyboardStick = 'w',  // value
+        StickOverride = 's',  // value; (0, 0) releases it
+        Tap = 't',            // value, canvas units
+        Press = 'p',          // name of the object pressed
+        ScreenSize = 'z',     // value, window pixels
+        TimeScale = 'c',      // value.x
+    };
+    Kind kind;
+    glm::vec2 value{0.0f};
+    std::string name;
+};
+
+// Where the inputs fed go when a session is recorded; null when none is.
+using InputJournal = std::vector<InputEvent>;
+
 // Pointer state in reference pixels (1080 x 1920, origin top left).
 struct PointerState {
     glm::vec2 position{0.0f};
@@ -28,13 +52,20 @@ public:
     // The keyboard's joystick (WASD / arrows), in [-1, 1] per axis; zero when no key is held.
     glm::vec2 keyboard_stick() const { return keyboard_stick_; }
 
-    // Feeding, between frames.
-    void queue_key_down(std::string key) { queued_keys_.push_back(std::move(key)); }
+    // Feeding, between frames. Each feed that changes something is noted in the journal, if one is set.
+    void queue_key_down(std::string key);
     void set_key_held(const std::string& key, bool held);
-    void queue_pointer_down(glm::vec2 pos) { queued_pointer_.push_back({pos, true}); }
-    void queue_pointer_up(glm::vec2 pos) { queued_pointer_.push_back({pos, false}); }
-    void set_pointer_position(glm::vec2 pos) { pointer_.position = pos; }
-    void set_keyboard_stick(glm::vec2 v) { keyboard_stick_ = v; }
+    void queue_pointer_down(glm::vec2 pos);
+    void queue_pointer_up(glm::vec2 pos);
+    void set_pointer_position(glm::vec2 pos);
+    void set_keyboard_stick(glm::vec2 v);
+
+    // Recording: every input fed from now on is appended to `journal` (null stops it). The UI's automation
+    // inputs (taps, presses, a held stick) and the platform's screen size and pauses note themselves too.
+    void set_journal(InputJournal* journal) { journal_ = journal; }
+    void note(InputEvent event) {
+        if (journal_) journal_->push_back(std::move(event));
+    }
 
     // Called by the world at the start and the end of every frame. One pointer transition is applied per
     // frame so that a press and a release queued together show as two frames.
@@ -52,6 +83,7 @@ private:
     std::vector<PointerEvent> queued_pointer_;
     PointerState pointer_;
     glm::vec2 keyboard_stick_{0.0f};
+    InputJournal* journal_ = nullptr;
 };
 
 // The running platform. The game's phone checks read false on the desktop and headless.

@@ -135,11 +135,14 @@ void Window::handle(const SDL_Event& e, World& world) {
                 focused_ = false;
                 paused_time_scale_ = world.time().time_scale;
                 world.mutable_time().time_scale = 0;
+                world.input().note({InputEvent::Kind::TimeScale, {0.0f, 0.0f}, {}});
                 if (on_flush) on_flush();
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
                 focused_ = true;
                 world.mutable_time().time_scale = paused_time_scale_;
+                world.input().note(
+                    {InputEvent::Kind::TimeScale, {static_cast<float>(paused_time_scale_), 0.0f}, {}});
             }
             break;
         case SDL_KEYDOWN:

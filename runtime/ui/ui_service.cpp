@@ -94,7 +94,10 @@ UiService::UiService(World& world) : world_(world) {
 // ---------------------------------------------------------------- screen
 
 void UiService::set_screen_size(glm::vec2 pixels) {
-    screen_size_ = glm::max(pixels, glm::vec2(1.0f));
+    const glm::vec2 size = glm::max(pixels, glm::vec2(1.0f));
+    if (size == screen_size_) return;
+    world_.input().note({InputEvent::Kind::ScreenSize, size, {}});
+    screen_size_ = size;
 }
 
 void UiService::set_match_width_or_height(float match) {
@@ -211,6 +214,7 @@ void UiService::dispatch_pointer() {
 // ---------------------------------------------------------------- automation
 
 PressResult UiService::press(Object& target) {
+    world_.input().note({InputEvent::Kind::Press, {}, target.name});
     World::DeferDestruction hold(world_);
     if (!target.alive()) return {false, "the object is destroyed"};
     if (!target.active_in_hierarchy()) return {false, "'" + target.name + "' is not shown (inactive)"};
@@ -226,6 +230,7 @@ PressResult UiService::press(Object& target) {
 }
 
 PressResult UiService::tap(glm::vec2 point) {
+    world_.input().note({InputEvent::Kind::Tap, point, {}});
     World::DeferDestruction hold(world_);
     Object* target = hit_test(point);
     if (!target) return {false, "nothing takes presses at " + describe_point(point)};
@@ -235,10 +240,13 @@ PressResult UiService::tap(glm::vec2 point) {
 }
 
 void UiService::set_stick_override(float h, float v) {
+    const std::optional<glm::vec2> before = stick_override_;
     if (h == 0.0f && v == 0.0f)
         stick_override_.reset();
     else
         stick_override_ = glm::vec2(h, v);
+    if (stick_override_ != before)
+        world_.input().note({InputEvent::Kind::StickOverride, stick_override_.value_or(glm::vec2(0.0f)), {}});
 }
 
 Joystick* UiService::joystick() const {

@@ -83,7 +83,7 @@ class UiService : public Service {
     PressResult tap(glm::vec2 point);
     // Holds every joystick at (h, v) until cleared; it outlives scene loads. (0, 0) clears it.
     void set_stick_override(float h, float v);
-    void clear_stick_override() { stick_override_.reset(); }
+    void clear_stick_override() { set_stick_override(0.0f, 0.0f); }
     std::optional<glm::vec2> stick_override() const { return stick_override_; }
     // The first active, enabled joystick, or nullptr.
     Joystick* joystick() const;

@@ -8,6 +8,7 @@
 #include "app/cli.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "tests/support/real_gym.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -18,12 +19,7 @@ class AutomationTest : public ::testing::Test {
   protected:
     // A fresh game on a store file of its own.
     std::unique_ptr<rt::World> start(const std::string& store_name = "store.db", unsigned seed = 7) {
-        options.headless = true;
-        options.seed = seed;
-        options.store_path = (dir.path() / store_name).string();
-        std::string error;
-        auto world = gymfloor::start_game(options, error);
-        EXPECT_TRUE(world) << error;
+        auto world = testing_support::start_real_gym(options, dir.path() / store_name, seed);
         if (world) gymfloor::track_customers(*world);
         return world;
     }

@@ -19,6 +19,7 @@
 #include "player/full_gym.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/store/settings_store.hpp"
+#include "tests/support/real_gym.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -29,20 +30,10 @@ class AutoplayTest : public ::testing::Test {
   protected:
     // A game on a store file of its own, with `keys` stored before the scene loads.
     std::unique_ptr<rt::World> start(const std::string& store_name, unsigned seed,
-                                     const std::vector<std::pair<std::string, int>>& keys = {}) {
-        options.headless = true;
+                                     const testing_support::StoredKeys& keys = {}) {
         options.autoplay = true;
-        options.seed = seed;
-        options.store_path = (dir.path() / store_name).string();
-        std::string error;
-        auto world = gymfloor::start_game(options, error);
-        EXPECT_TRUE(world) << error;
+        auto world = testing_support::start_real_gym(options, dir.path() / store_name, seed, keys);
         if (!world) return nullptr;
-        if (!keys.empty()) {
-            auto& store = world->service<rt::SettingsStore>();
-            for (auto& [k, v] : keys) store.set_int(k, v);
-            world->reload_scene();
-        }
         gymfloor::track_customers(*world);
         return world;
     }

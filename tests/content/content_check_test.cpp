@@ -27,15 +27,7 @@ namespace fs = std::filesystem;
 
 // The entry (a root or any descendant) with this name.
 json* entry_named(json& j, const std::string& name) {
-    if (j.is_object()) {
-        if (j.value("name", "") == name) return &j;
-        for (auto& [k, v] : j.items())
-            if (json* found = entry_named(v, name)) return found;
-    } else if (j.is_array()) {
-        for (auto& v : j)
-            if (json* found = entry_named(v, name)) return found;
-    }
-    return nullptr;
+    return content_tests::entry_where(j, "name", name);
 }
 
 void remove_wall(json& scene, const std::string& name) {

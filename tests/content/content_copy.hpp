@@ -49,17 +49,22 @@ class ContentCopy {
     testing_support::TempDir dir_;
 };
 
-// The scene entry (a root or any descendant) with this id.
-inline json* entry_with_id(json& j, const std::string& id) {
+// The scene entry (a root or any descendant) whose `key` is `value`.
+inline json* entry_where(json& j, const std::string& key, const std::string& value) {
     if (j.is_object()) {
-        if (j.value("id", "") == id) return &j;
+        if (j.contains(key) && j[key] == value) return &j;
         for (auto& [k, v] : j.items())
-            if (json* found = entry_with_id(v, id)) return found;
+            if (json* found = entry_where(v, key, value)) return found;
     } else if (j.is_array()) {
         for (auto& v : j)
-            if (json* found = entry_with_id(v, id)) return found;
+            if (json* found = entry_where(v, key, value)) return found;
     }
     return nullptr;
+}
+
+// The scene entry (a root or any descendant) with this id.
+inline json* entry_with_id(json& j, const std::string& id) {
+    return entry_where(j, "id", id);
 }
 
 inline json& component(json& object, const std::string& type) {

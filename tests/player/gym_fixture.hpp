@@ -23,6 +23,7 @@
 #include "player/gym_aletleri.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "stations/station_families.hpp"
+#include "tests/support/real_gym.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace player_tests {
@@ -34,20 +35,18 @@ class GymTest : public ::testing::Test {
     // Starts the game on a store that already holds `stored` (written before the scene loads). The frame's
     // sample tutorial counts as seen unless `hint_seen` is cleared (a fresh install).
     void start(Stored stored = {}) {
-        options.headless = true;
-        options.seed = 7;
+        testing_support::StoredKeys keys;
+        if (hint_seen) keys.emplace_back("tutorial-sample", 1);
+        for (auto& [key, value] : stored) keys.emplace_back(key, value);
         // A new file for every start of a table's case; restarts keep the file.
-        options.store_path = (dir.path() / ("store" + std::to_string(++starts_) + ".db")).string();
-        {
+        const auto store = dir.path() / ("store" + std::to_string(++starts_) + ".db");
+        if (seed_with) {
             rt::SettingsStore seed;
-            seed.open(options.store_path);
-            if (hint_seen) seed.set_int("tutorial-sample", 1);
-            if (seed_with) seed_with(seed);
-            for (auto& [key, value] : stored) seed.set_int(key, value);
+            seed.open(store);
+            seed_with(seed);
         }
-        std::string error;
-        world = gymfloor::start_game(options, error);
-        ASSERT_TRUE(world) << error;
+        world = testing_support::start_real_gym(options, store, 7, keys);
+        ASSERT_TRUE(world);
         automation = std::make_unique<gymfloor::Automation>(*world, options);
     }
     // Starts, presses start and lets the game panel fade in.

@@ -1,0 +1,163 @@
+// Replays: a session recorded as it is played plays back to the same state, frame by frame; a recording
+// that parts from the game says where; a replay cut short by a kill plays up to its last frame.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <string>
+
+#include "app/autoplay.hpp"
+#include "app/cli.hpp"
+#include "app/replay/replay_file.hpp"
+#include "app/replay/replay_session.hpp"
+#include "tests/support/real_gym.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gymfloor::replay::Replay;
+
+class Replays : public ::testing::Test {
+  protected:
+    // Plays `seconds` of autoplay at `fps` on a store holding `stored`, recording it; the end state's
+    // checkpoint is returned.
+    gymfloor::replay::Checkpoint record(const fs::path& file, double seconds, double fps,
+                                        const testing_support::StoredKeys& stored = {}) {
+        gymfloor::Options options;
+        options.autoplay = true;
+        gymfloor::replay::StoreKeys before;
+        auto world = testing_support::start_real_gym(options, dir.path() / "recorded.db", 5, stored);
+        EXPECT_TRUE(world);
+        if (!world) return {};
+        // What the store held before the scene loaded: the keys the test wrote.
+        for (const auto& [k, v] : stored) before.emplace_back(k, v);
+        gymfloor::replay::Recorder recorder;
+        std::string error;
+        EXPECT_TRUE(recorder.begin(*world, file.string(), 5, before, error)) << error;
+        gymfloor::AutoplaySession session(*world);
+        gymfloor::autoplay_for(*world, session, seconds, fps, [&] { recorder.after_frame(1.0 / fps); });
+        recorder.end();
+        return gymfloor::replay::checkpoint_of(*world, world->time().frame);
+    }
+    int replay(const fs::path& file, long long until = 0) {
+        gymfloor::Options options;
+        options.headless = true;
+        options.replay = file.string();
+        options.until = until;
+        return gymfloor::replay::run_replay(options);
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(Replays, AnAutoplayedSessionReplaysHeadlessToTheSameStateAtEveryCheckpoint) {
+    const fs::path file = dir.path() / "session.replay";
+    record(file, 90, 60, {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}, {"AlinanDolapSayisi", 1}});
+    std::string error;
+    const auto r = gymfloor::replay::read_replay(file.string(), error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_TRUE(r->ended);
+    EXPECT_EQ(r->frames.size(), 90u * 60u);
+    EXPECT_GE(r->checkpoints.size(), 90u * 60u / gymfloor::replay::kCheckEvery);
+    std::size_t inputs = 0;
+    for (const auto& f : r->frames) inputs += f.inputs.size();
+    EXPECT_GT(inputs, 100u) << "the autoplayer's taps and stick were not taken down";
+    EXPECT_EQ(replay(file), 0);
+}
+
+TEST_F(Replays, ALostInputMakesThePlaybackPartAtTheFirstCheckpointAfterIt) {
+    const fs::path file = dir.path() / "session.replay";
+    record(file, 30, 60, {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}});
+    // Drop the stick lines of one second (frames 600 to 660) from the recording: the avatar walks
+    // otherwise from there on.
+    std::string error;
+    auto r = gymfloor::replay::read_replay(file.string(), error);
+    ASSERT_TRUE(r) << error;
+    testing::internal::CaptureStderr();
+    // Written back plain, as the browser writes it; reading takes both.
+    const fs::path broken = dir.path() / "broken.replay";
+    {
+        std::ofstream out(broken);
+        out << "gymfloor-replay 1\nbuild " << r->build << "\nseed " << r->seed << "\n";
+        for (const auto& [k, v] : r->store) out << "store " << k << " " << v << "\n";
+        out << "fields";
+        for (const auto& f : r->fields) out << " " << f;
+        out << "\n";
+        double dt = -1;
+        for (std::size_t i = 0; i < r->frames.size(); ++i) {
+            const auto& f = r->frames[i];
+            if (f.dt != dt) out << "dt " << std::setprecision(17) << f.dt << "\n";
+            dt = f.dt;
+            if (i < 600 || i >= 660)
+                for (const auto& e : f.inputs)
+                    out << "e " << static_cast<char>(e.kind) << " " << std::setprecision(9) << e.value.x << " "
+                        << e.value.y << (e.name.empty() ? "" : " " + e.name) << "\n";
+            out << "f 1\n";
+        }
+        for (const auto& c : r->checkpoints) {
+            out << "h " << c.frame << " " << std::hex << c.state;
+            for (auto h : c.fields) out << " " << h;
+            out << std::dec << "\n";
+        }
+        out << "end " << r->frames.size() << "\n";
+    }
+    EXPECT_EQ(replay(broken), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("differs from the recording at frame 720"), std::string::npos) << said;
+    EXPECT_NE(said.find("player"), std::string::npos) << "the differing fields are named: " << said;
+    // Up to the lost second it still plays as recorded.
+    EXPECT_EQ(replay(broken, 600), 0);
+}
+
+TEST_F(Replays, AKilledRecordingPlaysUpToItsLastFrame) {
+    const fs::path file = dir.path() / "killed.replay";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child records a long session and is killed in the middle of it.
+        record(file, 600, 60, {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}});
+        _exit(0);
+    }
+    for (int i = 0; i < 400 && (!fs::exists(file) || fs::file_size(file) < 4000); ++i) usleep(20000);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string error;
+    const auto r = gymfloor::replay::read_replay(file.string(), error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_FALSE(r->ended);
+    EXPECT_GT(r->frames.size(), 60u);
+    EXPECT_EQ(replay(file), 0);
+}
+
+TEST_F(Replays, FilesThatAreNotReplaysAreRefusedNamingTheLine) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* said;
+    };
+    for (const Case& c : {Case{"empty", "", "empty, not a replay"},
+                          Case{"another file", "hello\n", "line 1: not a gymfloor replay"},
+                          Case{"a newer format", "gymfloor-replay 99\n", "line 1: replay format 99 is newer"},
+                          Case{"a bad frame time", "gymfloor-replay 1\ndt nan\n", "line 2: dt: expected seconds"},
+                          Case{"an unknown input", "gymfloor-replay 1\ne q 1 2\n", "line 2: e: expected an input"},
+                          Case{"an unknown record", "gymfloor-replay 1\nzap\n", "line 2: unknown record 'zap'"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir.path() / "bad.replay";
+        std::ofstream(file) << c.text;
+        std::string error;
+        EXPECT_FALSE(gymfloor::replay::read_replay(file.string(), error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(replay(file), 2);
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+}  // namespace
