@@ -75,7 +75,7 @@ FUZZ_SECONDS ?= 3600
 fuzz-build:
 	./scripts/install-deps --fuzz
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_automation fuzz_content
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_automation fuzz_content fuzz_nav_cache
 
 fuzz: fuzz-build
 	./scripts/run-fuzzers $(FUZZ_SECONDS)

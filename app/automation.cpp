@@ -9,6 +9,7 @@
 #include "app/state_dump.hpp"
 #include "app/steering.hpp"
 #include "frame/contract.hpp"
+#include "runtime/content/file_io.hpp"
 #include "runtime/physics/collider.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/ui_service.hpp"
@@ -255,12 +256,21 @@ std::string Automation::cmd_press(const std::string& name) {
     throw Failure{"press " + name + ": " + reason};
 }
 
-int Automation::run_script(std::istream& in, std::ostream& out, bool strict) {
-    std::string line;
+int Automation::run_script(std::istream& in, std::ostream& out, bool strict, std::string_view source) {
     int number = 0;
-    while (!quit_ && std::getline(in, line)) {
+    bool too_long = false;
+    while (!quit_) {
+        const auto line = rt::read_bounded_line(in, rt::kMaxScriptLineBytes, too_long);
         ++number;
-        const std::string answer = execute(line, number);
+        if (too_long) {
+            // No script has such lines: this is some other input (a device, a binary file).
+            out << "error: " << source << " line " << number << " is longer than " << rt::kMaxScriptLineBytes
+                << " characters; the script stops here\n";
+            out.flush();
+            return 2;
+        }
+        if (!line) break;
+        const std::string answer = execute(*line, number);
         if (answer.empty()) continue;
         out << answer << "\n";
         out.flush();

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli.hpp"
@@ -30,9 +31,10 @@ class Automation {
     bool quit_requested() const { return quit_; }
     bool last_failed() const { return last_failed_; }
 
-    // Reads commands until the end of input or quit; answers are flushed line by line.
-    // Returns the exit status: 0, or 1 when strict and a command failed.
-    int run_script(std::istream& in, std::ostream& out, bool strict);
+    // Reads commands until the end of input or quit; answers are flushed line by line. Returns the exit
+    // status: 0, 1 when strict and a command failed, 2 at a line too long for any script (the error,
+    // naming `source` and the line, is the last answer).
+    int run_script(std::istream& in, std::ostream& out, bool strict, std::string_view source = "the script");
 
     double frame_dt() const { return frame_dt_; }
     // Tools that drive many short scripts (the fuzzers) narrow these.

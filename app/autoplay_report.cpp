@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "player/biriken_para_script.hpp"
+#include "runtime/content/file_io.hpp"
 
 namespace gymfloor {
 
@@ -180,11 +180,10 @@ std::string write_report(const std::string& dir, const PlayRecord& record, const
     std::filesystem::create_directories(dir, ec);
     if (ec) return "--report: cannot make the folder " + dir + ": " + ec.message();
     const std::filesystem::path d(dir);
+    // Each file whole under a fresh name, then renamed over the old one: a link planted in the folder is
+    // replaced, never written through.
     auto write = [&](const char* name, const std::string& text) -> std::string {
-        std::ofstream out(d / name, std::ios::binary);
-        out << text;
-        out.close();
-        if (!out) return "--report: cannot write " + (d / name).string();
+        if (auto problem = rt::replace_file(d / name, text); !problem.empty()) return "--report: " + problem;
         return "";
     };
     for (auto [name, text] :

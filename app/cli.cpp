@@ -1,8 +1,11 @@
 #include "app/cli.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 #include "app/game_setup.hpp"
 #include "app/screenshot_files.hpp"
@@ -16,6 +19,25 @@ bool parse_number(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+// Why a path given on the command line cannot name anything on this system (too long as a whole, or a
+// name in it too long); empty if it can. Checked here, so no file-system call later fails on it.
+std::string path_problem(const std::string& flag, const std::string& value) {
+    const std::string limits = " (at most " + std::to_string(PATH_MAX - 1) + " characters, " +
+                               std::to_string(NAME_MAX) + " for each name in it)";
+    if (value.size() >= PATH_MAX)
+        return flag + ": the path is " + std::to_string(value.size()) +
+               " characters long, longer than the system allows" + limits;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        const std::size_t end = std::min(value.find('/', start), value.size());
+        if (end - start > NAME_MAX)
+            return flag + ": a name in the path is " + std::to_string(end - start) +
+                   " characters long, longer than the system allows" + limits;
+        start = end + 1;
+    }
+    return "";
 }
 
 }  // namespace
@@ -166,6 +188,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    for (auto [flag, value] :
+         {std::pair{"--store", &o.store_path}, std::pair{"--content", &o.content_dir},
+          std::pair{"--report", &o.report_dir}, std::pair{"--script", &o.script},
+          std::pair{"--screenshot", &o.screenshot}, std::pair{"--screenshot-dir", &o.screenshot_dir}}) {
+        error = path_problem(flag, *value);
+        if (!error.empty()) return std::nullopt;
     }
     if (!o.screenshot.empty()) {
         error = command_line_screenshot_problem(o.screenshot, o.overwrite);

@@ -59,7 +59,8 @@ std::unique_ptr<rt::World> make_world(const Options& options) {
 std::unique_ptr<rt::World> start_game(const Options& options, std::string& error,
                                       std::vector<std::pair<std::string, int>>* store_before_scene) {
     auto world = make_world(options);
-    if (!std::filesystem::is_directory(world->resources().root())) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(world->resources().root(), ec)) {
         error = "--content: no content folder at '" + world->resources().root().string() + "'";
         return nullptr;
     }

@@ -12,7 +12,7 @@ namespace bench_support {
 
 inline std::string full_gym_store(const char* name) {
     const auto path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove(path);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
     rt::SettingsStore store;
     store.open(path);
     store.set_ints(full_gym_purchases());

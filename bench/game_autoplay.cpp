@@ -4,10 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "bench/goal_report.hpp"
 
 namespace {
 
@@ -15,6 +18,7 @@ constexpr double kGameSeconds = 2700.0;
 
 void whole_game(benchmark::State& state, double fps, double goal_wall_seconds) {
     double wall = 0, game = 0, player = 0;
+    std::vector<double> walls;
     int purchases = 0;
     for (auto _ : state) {
         gymfloor::Options options;
@@ -29,28 +33,31 @@ void whole_game(benchmark::State& state, double fps, double goal_wall_seconds) {
         gymfloor::WallSplit split;
         const auto start = std::chrono::steady_clock::now();
         gymfloor::autoplay_for(*world, session, kGameSeconds, fps, {}, &split);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        wall += walls.back();
         game += split.game;
         player += split.player;
         purchases = static_cast<int>(session.record().purchases().size());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["x_real_time"] = wall > 0 ? kGameSeconds * n / wall : 0;
-    state.counters["wall_s"] = wall / n;
     state.counters["game_frames_s"] = game / n;
     state.counters["player_s"] = player / n;
     state.counters["purchases"] = purchases;
-    state.counters["goal_wall_s_at_most"] = goal_wall_seconds;
+    bench_support::report(
+        state, {"autoplay, whole game from a fresh store, " + std::to_string(static_cast<int>(fps)) +
+                    " fps, warm after the first",
+                " s wall", "wall_s", walls, bench_support::Goal::AtMost, goal_wall_seconds, ""});
 }
 
 void BM_AutoplayWholeGame20fps(benchmark::State& state) {
     whole_game(state, 20, 10);
 }
-BENCHMARK(BM_AutoplayWholeGame20fps)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoplayWholeGame20fps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AutoplayWholeGame60fps(benchmark::State& state) {
     whole_game(state, 60, 30);
 }
-BENCHMARK(BM_AutoplayWholeGame60fps)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoplayWholeGame60fps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,16 +1,15 @@
-// Customers walking in the real gym. A frame with 40 walkers is timed side by side with the bare crowd and
-// physics the same 40 agents and the scene's volumes cost in a world of their own (goal: at most 1.3 times);
-// the frame with 400 against the frame with 40 (goal: at most 12 times, linear growth); and game seconds per
-// wall second with 40 walking at 60 and at 20 frames per second.
+// Customers walking in the full gym (everything bought). A frame with 40 walkers against the bare library
+// work inside the same frames: DetourCrowd's update and Box2D's step (goal: the frame at most 1.3 times
+// those); the frame with 400 against the frame with 40, each gym stepped warm on its own (goal: at most 12
+// times, linear growth); and game seconds per wall second with 40 walking at 60 and at 20 frames per second.
 //
 // The walkers are real customers from the customer resource, dressed already so that the changing room only
 // shows their bar, and sent between the queue points, the changing-room and drink-bar places and the hall's
-// far end, each to a new point when it arrives. No station is bought, so no arrival takes anyone off the
-// floor.
+// far end, each to a new point when it arrives. The turnstile admits nobody, so only they walk; they pass
+// every station's volumes on their way, as customers who trained once already (no station takes them in).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,8 @@
 #include "app/automation.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "bench/full_gym_store.hpp"
+#include "bench/goal_report.hpp"
 #include "bench/walkers.hpp"
 #include "customers/active_boy_controller.hpp"
 #include "customers/turnike_controller.hpp"
@@ -25,9 +26,8 @@
 #include "player/gym_aletleri.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/nav/nav_agent.hpp"
-#include "runtime/nav/nav_walkable.hpp"
-#include "runtime/physics/collider.hpp"
-#include "runtime/store/settings_store.hpp"
+#include "runtime/nav/nav_service.hpp"
+#include "runtime/physics/physics_world.hpp"
 #include "stations/station_families.hpp"
 
 namespace {
@@ -35,17 +35,6 @@ namespace {
 namespace contract = QelTemplate::contract;
 
 using Clock = std::chrono::steady_clock;
-
-std::string store_file(const char* name) {
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove(path);
-    rt::SettingsStore store;
-    store.open(path);
-    store.set_int("tutorial-sample", 1);
-    store.set_int(std::string(contract::keys::tutorial), 1);
-    store.set_int(std::string(contract::keys::AlinanDolapSayisi), 0);  // nobody admitted: only our walkers
-    return path.string();
-}
 
 using bench_support::Walkers;
 
@@ -64,11 +53,12 @@ struct Gym {
     Walkers walkers;
 };
 
-// The real gym with `n` customers walking, past their first second.
+// The full gym with `n` customers walking, past their first two seconds.
 Gym gym_with_walkers(int n, double fps) {
     gymfloor::Options options;
     options.headless = true;
-    options.store_path = store_file("gymfloor-bench-customers.db");
+    const std::string store_name = "gymfloor-bench-customers-" + std::to_string(n) + ".db";
+    options.store_path = bench_support::full_gym_store(store_name.c_str());
     std::string error;
     Gym g;
     g.world = gymfloor::start_game(options, error);
@@ -90,7 +80,9 @@ Gym gym_with_walkers(int n, double fps) {
     for (int i = 0; i < n; ++i) {
         const glm::vec3 from = g.walkers.points[static_cast<std::size_t>(i) % g.walkers.points.size()];
         rt::Object& c = w.instantiate(contract::resources::BoyCustomer, i == 0 ? spawn : from);
-        c.get_component<ActiveBoyController>()->teksefer3 = true;
+        auto* controller = c.get_component<ActiveBoyController>();
+        controller->teksefer3 = true;
+        controller->teksefer4 = true;  // as if trained once already: no station takes it in
         g.walkers.agents.emplace_back(c.get_component<rt::NavAgent>());
     }
     w.step_frame(1.0 / fps);
@@ -103,130 +95,95 @@ Gym gym_with_walkers(int n, double fps) {
     return g;
 }
 
-// The same walking without the game: the gym's floor, its solid colliders and its volumes, and `n` plain
-// agents with kinematic capsules, in a world of their own.
-struct Bare {
-    std::unique_ptr<rt::World> world = std::make_unique<rt::World>();
-    Walkers walkers;
-};
-
-Bare bare_like(rt::World& gym, const Walkers& real) {
-    Bare b;
-    rt::World& w = *b.world;
-    for (auto* walkable : gym.find_components<rt::NavWalkable>()) {
-        rt::Object& o = w.create_object("Floor");
-        o.set_position(walkable->object().position());
-        o.set_rotation(walkable->object().rotation());
-        o.set_local_scale(walkable->object().lossy_scale());
-        auto& f = o.add_component<rt::NavWalkable>();
-        f.center = walkable->center;
-        f.size = walkable->size;
-    }
-    for (auto* box : gym.find_components<rt::BoxCollider>()) {
-        const rt::Object& src = box->object();
-        if (src.get_component<rt::Rigidbody>()) continue;  // doors and bodies: not volumes
-        rt::Object& o = w.create_object(src.name);
-        o.set_position(src.position());
-        o.set_rotation(src.rotation());
-        o.set_local_scale(src.lossy_scale());
-        auto& c = o.add_component<rt::BoxCollider>();
-        c.size = box->size;
-        c.center = box->center;
-        c.is_trigger = box->is_trigger;
-    }
-    w.step_frame(1.0 / 60);  // the surface is built
-    b.walkers.points = real.points;
-    for (auto& a : real.agents) {
-        rt::Object& o = w.create_object("Walker");
-        o.set_position(a->object().position());
-        auto& agent = o.add_component<rt::NavAgent>();
-        agent.speed = a->speed;
-        agent.acceleration = a->acceleration;
-        agent.radius = a->radius;
-        agent.stopping_distance = a->stopping_distance;
-        agent.angular_speed = a->angular_speed;
-        auto& capsule = o.add_component<rt::CapsuleCollider>();
-        capsule.radius = 0.3f;
-        capsule.height = 1.8f;
-        o.add_component<rt::Rigidbody>().is_kinematic = true;
-        b.walkers.agents.emplace_back(&agent);
-    }
-    w.step_frame(1.0 / 60);
-    for (auto& a : b.walkers.agents) a->set_destination(real.points[b.walkers.next++ % real.points.size()]);
-    return b;
-}
-
 double seconds_since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
 constexpr int kFrames = 600;
+constexpr int kWarmFrames = 60;
+constexpr int kRepetitions = 5;
 
-// Frame by frame, alternating: the real gym, then the bare crowd and physics.
-void BM_GymFrame40AgainstBareCrowdAndPhysics(benchmark::State& state) {
+// Wall time of `frames` frames, with the time the crowd update and the Box2D step took inside them.
+struct Timed {
+    double frame_s = 0;
+    double library_s = 0;
+};
+
+Timed run_frames(Gym& gym, int frames) {
+    auto& crowd = gym.world->service<rt::NavService>().crowd_clock();
+    auto& physics = gym.world->service<rt::PhysicsWorld>().step_clock();
+    crowd.set_enabled(true);
+    physics.set_enabled(true);
+    crowd.reset();
+    physics.reset();
+    Timed t;
+    for (int f = 0; f < frames; ++f) {
+        const auto start = Clock::now();
+        gym.world->step_frame(1.0 / 60);
+        t.frame_s += seconds_since(start);
+        gym.walkers.retarget();
+    }
+    t.library_s = crowd.seconds() + physics.seconds();
+    return t;
+}
+
+// Warm: each repetition follows frames of the same gym.
+void BM_GymFrame40AgainstBareLibrariesWarm(benchmark::State& state) {
     Gym gym = gym_with_walkers(40, 60);
     if (!gym.world) return state.SkipWithError("the gym did not start");
-    Bare bare = bare_like(*gym.world, gym.walkers);
-    double gym_s = 0, bare_s = 0;
-    long long frames = 0;
+    run_frames(gym, kWarmFrames);
+    std::vector<double> ratios, frame_us, library_us;
     for (auto _ : state) {
-        for (int f = 0; f < kFrames; ++f) {
-            auto t = Clock::now();
-            gym.world->step_frame(1.0 / 60);
-            gym.walkers.retarget();
-            gym_s += seconds_since(t);
-            t = Clock::now();
-            bare.world->step_frame(1.0 / 60);
-            bare.walkers.retarget();
-            bare_s += seconds_since(t);
-        }
-        frames += kFrames;
+        const Timed t = run_frames(gym, kFrames);
+        ratios.push_back(t.library_s > 0 ? t.frame_s / t.library_s : 0);
+        frame_us.push_back(t.frame_s / kFrames * 1e6);
+        library_us.push_back(t.library_s / kFrames * 1e6);
     }
-    state.counters["gym_us_per_frame"] = gym_s / static_cast<double>(frames) * 1e6;
-    state.counters["bare_us_per_frame"] = bare_s / static_cast<double>(frames) * 1e6;
-    state.counters["ratio"] = bare_s > 0 ? gym_s / bare_s : 0;
-    state.counters["goal_ratio_at_most"] = 1.3;
+    if (gym.walkers.walking() != 40)
+        return state.SkipWithError(
+            ("walkers left the floor: " + std::to_string(gym.walkers.walking())).c_str());
+    state.counters["gym_us_per_frame"] = bench_support::median(frame_us);
+    state.counters["bare_us_per_frame"] = bench_support::median(library_us);
+    bench_support::report(state, {"full gym frame, 40 walkers, against its crowd update + Box2D step, warm",
+                                  "x", "ratio", ratios, bench_support::Goal::AtMost, 1.3,
+                                  "goal set when the bare side was the runtime's own wrappers (1.15x then)"});
 }
-BENCHMARK(BM_GymFrame40AgainstBareCrowdAndPhysics)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GymFrame40AgainstBareLibrariesWarm)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
 
-// The gym's frame with 400 walkers against the frame with 40, with the bare crowd and physics of both beside
-// them: DetourCrowd's avoidance grows with the density of a crowd in one hall, so the bare ratio tells what
-// of the growth is the crowd's own.
-void BM_GymFrame400Against40(benchmark::State& state) {
+// Each gym is stepped alone, warm (frames of its own before the timed ones), in turns by repetition. The
+// ratio of the library time inside the frames of both says what of the growth is the libraries' own.
+void BM_GymFrame400Against40Warm(benchmark::State& state) {
     Gym small = gym_with_walkers(40, 60);
     Gym large = gym_with_walkers(400, 60);
     if (!small.world || !large.world) return state.SkipWithError("the gym did not start");
-    Bare bare_small = bare_like(*small.world, small.walkers);
-    Bare bare_large = bare_like(*large.world, large.walkers);
-    double s[4] = {0, 0, 0, 0};
-    long long frames = 0;
-    auto timed = [](rt::World& w, Walkers& walkers, double& into) {
-        const auto t = Clock::now();
-        w.step_frame(1.0 / 60);
-        walkers.retarget();
-        into += seconds_since(t);
-    };
+    std::vector<double> ratios, library_ratios, us_40, us_400;
     for (auto _ : state) {
-        for (int f = 0; f < kFrames / 2; ++f) {
-            timed(*small.world, small.walkers, s[0]);
-            timed(*large.world, large.walkers, s[1]);
-            timed(*bare_small.world, bare_small.walkers, s[2]);
-            timed(*bare_large.world, bare_large.walkers, s[3]);
-        }
-        frames += kFrames / 2;
+        run_frames(small, kWarmFrames);
+        const Timed s = run_frames(small, kFrames);
+        run_frames(large, kWarmFrames);
+        const Timed l = run_frames(large, kFrames);
+        ratios.push_back(s.frame_s > 0 ? l.frame_s / s.frame_s : 0);
+        library_ratios.push_back(s.library_s > 0 ? l.library_s / s.library_s : 0);
+        us_40.push_back(s.frame_s / kFrames * 1e6);
+        us_400.push_back(l.frame_s / kFrames * 1e6);
     }
-    auto us = [&](double v) { return v / static_cast<double>(frames) * 1e6; };
-    state.counters["us_per_frame_40"] = us(s[0]);
-    state.counters["us_per_frame_400"] = us(s[1]);
-    state.counters["ratio"] = s[0] > 0 ? s[1] / s[0] : 0;
-    state.counters["goal_ratio_at_most"] = 12;
-    state.counters["bare_us_40"] = us(s[2]);
-    state.counters["bare_us_400"] = us(s[3]);
-    state.counters["bare_ratio"] = s[2] > 0 ? s[3] / s[2] : 0;
+    if (small.walkers.walking() != 40 || large.walkers.walking() != 400)
+        return state.SkipWithError("walkers left the floor");
+    state.counters["us_per_frame_40"] = bench_support::median(us_40);
+    state.counters["us_per_frame_400"] = bench_support::median(us_400);
+    state.counters["library_ratio"] = bench_support::median(library_ratios);
+    bench_support::report(
+        state,
+        {"full gym frame, 400 walkers against 40, both warm", "x", "ratio", ratios,
+         bench_support::Goal::AtMost, 12,
+         "goal set on worlds stepped alternately, cold (8.4x then); the crowd update + Box2D step alone "
+         "grow " +
+             bench_support::number(bench_support::median(library_ratios)) + "x here"});
 }
-BENCHMARK(BM_GymFrame400Against40)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GymFrame400Against40Warm)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
 
 // Game seconds per wall second with 40 walking.
+// Warm: the repetitions follow one another in the same gym.
 void real_time(benchmark::State& state, double fps) {
     Gym gym = gym_with_walkers(40, fps);
     if (!gym.world) return state.SkipWithError("the gym did not start");
@@ -244,14 +201,14 @@ void real_time(benchmark::State& state, double fps) {
     state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
 }
 
-void BM_Gym40WalkingHeadless60fps(benchmark::State& state) {
+void BM_Gym40WalkingHeadless60fpsWarm(benchmark::State& state) {
     real_time(state, 60);
 }
-BENCHMARK(BM_Gym40WalkingHeadless60fps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Gym40WalkingHeadless60fpsWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Gym40WalkingHeadless20fps(benchmark::State& state) {
+void BM_Gym40WalkingHeadless20fpsWarm(benchmark::State& state) {
     real_time(state, 20);
 }
-BENCHMARK(BM_Gym40WalkingHeadless20fps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Gym40WalkingHeadless20fpsWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

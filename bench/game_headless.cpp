@@ -1,6 +1,7 @@
 // The whole game headless with every purchase made, as a balancing run sees it: game seconds per wall
-// second at 20 and at 60 frames per second (the state line's customer tracker on, as the runner has it),
-// and the time from an empty world to a loaded gym scene ready for its first frame.
+// second at 20 and at 60 frames per second in the steady state (from 180 game-seconds on, when about 27
+// customers are in; the state line's customer tracker on, as the runner has it), and the time from an empty
+// world to a loaded gym scene ready for its first frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,19 +9,19 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/automation.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
 #include "bench/full_gym_store.hpp"
-#include "frame/contract.hpp"
+#include "bench/goal_report.hpp"
 #include "runtime/content/build_cache.hpp"
-#include "runtime/store/settings_store.hpp"
-#include "stations/station_families.hpp"
 
 namespace {
 
-constexpr double kGameSeconds = 120.0;
+constexpr double kRampSeconds = 180.0;  // from empty to the steady state, not timed
+constexpr double kGameSeconds = 120.0;  // timed
 
 std::unique_ptr<rt::World> start_full_gym(const std::string& store) {
     gymfloor::Options options;
@@ -36,39 +37,44 @@ std::unique_ptr<rt::World> start_full_gym(const std::string& store) {
     return world;
 }
 
-void real_time_factor(benchmark::State& state, double fps, double goal) {
-    const std::string store = bench_support::full_gym_store("gymfloor-bench-headless.db");
-    double game = 0, wall = 0;
+// Warm: every repetition starts a gym of its own and plays it to the steady state before the clock runs; the
+// build cache in memory holds what the first start built.
+void steady_state(benchmark::State& state, double fps, double goal) {
+    std::vector<double> factors;
     for (auto _ : state) {
         state.PauseTiming();
+        const std::string store = bench_support::full_gym_store("gymfloor-bench-headless.db");
         auto world = start_full_gym(store);
         if (!world) return state.SkipWithError("the gym did not start");
+        world->run_for(kRampSeconds, 1.0 / fps);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         world->run_for(kGameSeconds, 1.0 / fps);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        game += kGameSeconds;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        factors.push_back(wall > 0 ? kGameSeconds / wall : 0);
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
-    state.counters["goal_x_at_least"] = goal;
+    const std::string what =
+        "headless full gym, steady state, " + std::to_string(static_cast<int>(fps)) + " fps, warm";
+    bench_support::report(
+        state, {what, "x real time", "x_real_time", factors, bench_support::Goal::AtLeast, goal, ""});
 }
 
-void BM_FullGymHeadless20fps(benchmark::State& state) {
-    real_time_factor(state, 20, 2000);
+void BM_FullGymHeadlessSteady20fpsWarm(benchmark::State& state) {
+    steady_state(state, 20, 2500);
 }
-BENCHMARK(BM_FullGymHeadless20fps)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullGymHeadlessSteady20fpsWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_FullGymHeadless60fps(benchmark::State& state) {
-    real_time_factor(state, 60, 1000);
+void BM_FullGymHeadlessSteady60fpsWarm(benchmark::State& state) {
+    steady_state(state, 60, 2000);
 }
-BENCHMARK(BM_FullGymHeadless60fps)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullGymHeadlessSteady60fpsWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // From nothing to the gym scene loaded on a full store and through its first frame: what a test or a
 // balancing run waits for. As at a fresh start: the cache in memory is empty and the cache folder holds what
-// an earlier start left (the first run, with an empty folder, is reported on its own).
+// an earlier start left (the first run, with an empty folder, is reported on its own as cold).
 void BM_HeadlessSceneReady(benchmark::State& state) {
     const std::string store = bench_support::full_gym_store("gymfloor-bench-ready.db");
     const auto cache = std::filesystem::temp_directory_path() / "gymfloor-bench-ready-cache";
@@ -77,7 +83,8 @@ void BM_HeadlessSceneReady(benchmark::State& state) {
     gymfloor::Options options;
     options.headless = true;
     options.store_path = store;
-    double total_ms = 0, cold_ms = -1;
+    double cold_ms = -1;
+    std::vector<double> ready_ms;
     for (auto _ : state) {
         rt::build_cache::clear_memory();
         const auto start = std::chrono::steady_clock::now();
@@ -90,15 +97,15 @@ void BM_HeadlessSceneReady(benchmark::State& state) {
         if (cold_ms < 0)
             cold_ms = ms;
         else
-            total_ms += ms;
+            ready_ms.push_back(ms);
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
     }
     rt::build_cache::set_folder({});
     state.counters["cold_cache_ready_ms"] = cold_ms;
-    state.counters["ready_ms"] = total_ms / static_cast<double>(state.iterations() - 1);
-    state.counters["goal_ms_at_most"] = 30;
+    bench_support::report(state, {"headless scene ready, cache folder filled, memory cache empty", " ms",
+                                  "ready_ms", ready_ms, bench_support::Goal::AtMost, 30, ""});
 }
 BENCHMARK(BM_HeadlessSceneReady)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <box2d/box2d.h>
 
+#include "bench/goal_report.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/box2d_shapes.hpp"
 #include "runtime/physics/collider.hpp"
@@ -173,31 +175,37 @@ struct BareScene {
 };
 
 // One physics step through the runtime (with its frame and every callback) against bare Box2D doing the
-// same, measured in turns within one run.
+// same, measured in turns within one run: blocks of 100 steps each, both warm (the other's block ran in
+// between, so the first steps of each block meet the caches as the other left them).
 void BM_PhysicsStepAgainstBareBox2d(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Scene scene(n);
     BareScene bare(n);
     using Clock = std::chrono::steady_clock;
     double ours = 0, theirs = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 100; ++i) {
             scene.steer();
             scene.world.step_frame(rt::Time::fixed_step);
         }
         auto t1 = Clock::now();
-        for (int i = 0; i < 10; ++i) bare.step();
+        for (int i = 0; i < 100; ++i) bare.step();
         auto t2 = Clock::now();
-        ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        theirs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        const double a = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        const double b = std::chrono::duration<double, std::micro>(t2 - t1).count();
+        ours += a;
+        theirs += b;
+        ratios.push_back(b > 0 ? a / b : 0);
     }
-    const double steps = 10.0 * static_cast<double>(state.iterations());
+    const double steps = 100.0 * static_cast<double>(state.iterations());
     state.counters["us_per_step"] = ours / steps;
     state.counters["bare_us_per_step"] = theirs / steps;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["goal_ratio_at_most"] = 1.3;
+    bench_support::report(state, {"physics step, " + std::to_string(n) +
+                                      " bodies among 200 volumes, against bare Box2D + queries",
+                                  "x", "ratio", ratios, bench_support::Goal::AtMost, 1.3, ""});
 }
-BENCHMARK(BM_PhysicsStepAgainstBareBox2d)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepAgainstBareBox2d)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -24,6 +24,12 @@ struct Walkers {
     std::vector<rt::Ref<rt::NavAgent>> agents;
     std::vector<glm::vec3> points;
     std::size_t next = 0;
+    // Walkers still on the floor with somewhere to go: a station that took one would make a figure lie.
+    int walking() const {
+        int n = 0;
+        for (auto& a : agents) n += a && a->on_surface() && a->has_destination() && !a->is_stopped();
+        return n;
+    }
     void retarget() {
         for (auto& a : agents)
             if (a && a->reached_destination()) a->set_destination(points[next++ % points.size()]);

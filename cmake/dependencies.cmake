@@ -6,7 +6,24 @@ endif()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
-find_package(box2d CONFIG REQUIRED)
+# Box2D as scripts/desktop-deps builds it from Debian's source (without the clock reads of its step
+# profile) when that build is there; else the system's library, which computes the same steps more slowly.
+set(GYMFLOOR_DEPS_PREFIX "${PROJECT_SOURCE_DIR}/build/deps/prefix" CACHE PATH
+    "Where scripts/desktop-deps installs the libraries it builds")
+if(EXISTS "${GYMFLOOR_DEPS_PREFIX}/.stamp-box2d")
+  set(box2d_DIR "${GYMFLOOR_DEPS_PREFIX}/lib/cmake/box2d" CACHE PATH "" FORCE)
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                                                 "${GYMFLOOR_DEPS_PREFIX}/.stamp-box2d")
+  find_package(box2d CONFIG REQUIRED NO_DEFAULT_PATH)
+  message(STATUS "Box2D: ${GYMFLOOR_DEPS_PREFIX} (built by scripts/desktop-deps)")
+else()
+  if(box2d_DIR MATCHES "^${GYMFLOOR_DEPS_PREFIX}")
+    unset(box2d_DIR CACHE)  # that build was removed
+  endif()
+  find_package(box2d CONFIG REQUIRED)
+  message(STATUS "Box2D: the system's library, with its step timers (scripts/install-deps builds the faster "
+                 "one)")
+endif()
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(nlohmann_json 3.10 CONFIG REQUIRED)

@@ -12,6 +12,7 @@
 #include "frame/game_manager.hpp"
 #include "frame/game_panel.hpp"
 #include "frame/input_manager.hpp"
+#include "frame/label_layout.hpp"
 #include "frame/level_manager.hpp"
 #include "frame/main_panel.hpp"
 #include "frame/non_drawing_graphic.hpp"
@@ -151,6 +152,11 @@ void register_frame_types(rt::Registry& reg) {
         .field("lift", &EdgePointer::lift)
         .field("from", &EdgePointer::from)
         .field("banner", &EdgePointer::banner);
+    reg.add<ReadableLabels>("ReadableLabels");
+    reg.add<LabelLayout>("LabelLayout")
+        .field("min_pixels", &LabelLayout::min_pixels)
+        .field("max_scale", &LabelLayout::max_scale)
+        .field("hud", &LabelLayout::hud);
     reg.add<ScreenAnchor>("ScreenAnchor")
         .field("target", &ScreenAnchor::target)
         .field("lift", &ScreenAnchor::lift)

@@ -1,6 +1,8 @@
 #include "player/biriken_para_script.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "frame/contract.hpp"
 #include "frame/singleton.hpp"
@@ -59,21 +61,28 @@ void birikenParaScript::paralariTopla() {
     // step, so the next try waits a moment instead of stalling each step on a locked file.
     const double now = world().time().scene_time();
     if (now < retry_at_) return;
-    const std::int64_t amount = std::int64_t{parasayisi} * payment;
+    // Only the payments the balance has room for are taken; the rest stay on the pile.
+    const std::int64_t money = world().service<rt::SettingsStore>().get_int(keys::Money);
+    const std::int64_t room = std::max<std::int64_t>(0, std::numeric_limits<int>::max() - money);
+    const int taken = static_cast<int>(std::min<std::int64_t>(std::max(parasayisi, 0), room / payment));
+    if (taken == 0 && parasayisi > 0) return;
+    const int left = parasayisi - taken;
+    const std::int64_t amount = std::int64_t{taken} * payment;
     const int earned =
         saturating_add(world().service<rt::SettingsStore>().get_int(keys::EarnedMoney), amount);
-    if (!add_money(world(), amount, {{keys::BirikenPara, 0}, {keys::EarnedMoney, earned}},
+    if (!add_money(world(), amount, {{keys::BirikenPara, left}, {keys::EarnedMoney, earned}},
                    "the collected money")) {
         retry_at_ = now + retry_seconds;
         return;
     }
-    if (parasayisi > 0) {
+    if (taken > 0) {
         QelTemplate::PlaySound(QelTemplate::contract::sounds::coin);
         QelTemplate::Vibrate(world(), QelTemplate::pulses::collect);
     }
-    parasayisi = 0;
+    parasayisi = left;
     for (auto& stack : paralar)
         if (stack) stack->set_active(false);
+    show_stacks();
     start_routine(bill_burst());
 }
 

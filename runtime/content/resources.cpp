@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "runtime/content/file_io.hpp"
 #include "runtime/reflect/values.hpp"
 
 namespace rt {
@@ -23,6 +22,9 @@ void Resources::set_root(std::filesystem::path root) {
 
 std::string resource_path_problem(std::string_view r) {
     if (r.empty()) return "an empty resource path";
+    if (r.size() > kMaxResourcePathBytes)
+        return "a path of " + std::to_string(r.size()) + " characters (at most " +
+               std::to_string(kMaxResourcePathBytes) + ")";
     if (r.front() == '/' || r.find('\\') != std::string_view::npos || r.find(':') != std::string_view::npos)
         return "an absolute path (resource paths are relative to the content folder)";
     std::string_view rest = r;
@@ -45,7 +47,20 @@ std::filesystem::path Resources::file_of(std::string_view resource, std::string_
 
 bool Resources::exists(std::string_view resource, std::string_view extension) const {
     if (!resource_path_problem(resource).empty()) return false;
-    return std::filesystem::is_regular_file(file_of(resource, extension));
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file_of(resource, extension), ec);
+}
+
+std::string Resources::outside_root_problem(const std::filesystem::path& file) const {
+    std::error_code ec;
+    const auto real = std::filesystem::canonical(file, ec);
+    if (ec) return "";  // missing: said by the read
+    const auto root = std::filesystem::canonical(root_, ec);
+    if (ec) return "";
+    const auto inside = real.lexically_relative(root);
+    if (!inside.empty() && *inside.begin() != "..") return "";
+    return file.string() + " leads out of the content folder (to " + real.string() +
+           "); content files must lie under " + root.string();
 }
 
 namespace {
@@ -108,11 +123,15 @@ struct PlacedParse : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
 const nlohmann::json& Resources::json(std::string_view resource) {
     if (auto it = cache_.find(resource); it != cache_.end()) return *it->second;
     const auto file = file_of(resource);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(label(resource), "", "no such resource (looked for " + file.string() + ")");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        throw ContentError(label(resource), "", "no such resource (looked for " + file.string() + ")");
+    if (auto problem = outside_root_problem(file); !problem.empty())
+        throw ContentError(label(resource), "", problem);
+    // A FIFO, a device or a file without end is refused, not read.
+    FileText read = read_regular_file(file, kMaxContentFileBytes);
+    if (!read.error.empty()) throw ContentError(label(resource), "", read.error);
+    const std::string text = std::move(read.text);
     if (const auto at = too_deep_at(text, kMaxJsonDepth); at != std::string::npos)
         throw ContentError(
             label(resource), "",

@@ -14,12 +14,21 @@ namespace rt {
 
 class Object;
 class World;
-class Collider;   // runtime/physics
-struct TypeInfo;  // runtime/reflect
+class Collider;      // runtime/physics
+struct TypeInfo;     // runtime/reflect
 struct EnabledList;  // world.hpp
 
-// The per-frame steps a component type overrides; the frame loop only visits those.
-enum StepBits : std::uint8_t { kStepUpdate = 1, kStepLateUpdate = 2, kStepFixedUpdate = 4, kAllSteps = 7 };
+// The per-frame steps and trigger reports a component type overrides; the frame loop and the physics
+// world only call those.
+enum StepBits : std::uint8_t {
+    kStepUpdate = 1,
+    kStepLateUpdate = 2,
+    kStepFixedUpdate = 4,
+    kStepTriggerEnter = 8,
+    kStepTriggerStay = 16,
+    kStepTriggerExit = 32,
+    kAllSteps = 63
+};
 
 class Component : public Lifetime {
   public:
@@ -69,6 +78,7 @@ class Component : public Lifetime {
     std::string type_name() const;
     const TypeInfo* type_info() const;
     void set_steps(std::uint8_t steps) { steps_ = steps; }
+    std::uint8_t steps() const { return steps_; }
 
   private:
     friend class Object;
@@ -95,6 +105,10 @@ constexpr std::uint8_t overridden_steps() {
     if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) bits |= kStepUpdate;
     if (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>) bits |= kStepLateUpdate;
     if (!std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>) bits |= kStepFixedUpdate;
+    using Report = void (Component::*)(Collider&);
+    if (!std::is_same_v<decltype(&T::on_trigger_enter), Report>) bits |= kStepTriggerEnter;
+    if (!std::is_same_v<decltype(&T::on_trigger_stay), Report>) bits |= kStepTriggerStay;
+    if (!std::is_same_v<decltype(&T::on_trigger_exit), Report>) bits |= kStepTriggerExit;
     return bits;
 }
 

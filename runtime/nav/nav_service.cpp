@@ -265,7 +265,9 @@ void NavService::step(double dt) {
     }
 
     const int substeps = std::clamp(static_cast<int>(std::ceil(dt / max_substep)), 1, max_substeps);
-    for (int i = 0; i < substeps; ++i) crowd_->update(static_cast<float>(dt / substeps));
+    crowd_clock_.time([&] {
+        for (int i = 0; i < substeps; ++i) crowd_->update(static_cast<float>(dt / substeps));
+    });
 
     for (NavAgent* a : placed) {
         if (!a->on_surface()) continue;

@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "runtime/core/library_clock.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/nav/nav_crowd.hpp"
@@ -58,6 +59,8 @@ class NavService : public Service {
     void warp(NavAgent& agent, glm::vec3 position);
     std::optional<NavLocation> locate(glm::vec3 p) const;
     const NavCrowd* crowd() const { return crowd_.get(); }
+    // Time inside DetourCrowd's own update (benchmarks turn it on).
+    LibraryClock& crowd_clock() { return crowd_clock_; }
 
   private:
     static NavAgentParams params_of(const NavAgent& agent);
@@ -83,6 +86,7 @@ class NavService : public Service {
     std::vector<Ref<NavAgent>> waiting_;   // enabled, not yet placed
     bool build_wanted_ = false;
     double last_build_seconds_ = 0;
+    LibraryClock crowd_clock_;
 };
 
 }  // namespace rt

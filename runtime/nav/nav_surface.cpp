@@ -1,6 +1,7 @@
 #include "runtime/nav/nav_surface.hpp"
 
 #include "runtime/content/build_cache.hpp"
+#include "runtime/nav/nav_tile_check.hpp"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -119,29 +120,47 @@ void cut_obstacles(BuildContext& ctx, const rcConfig& cfg, const NavGeometry& g,
 
 }  // namespace
 
-namespace {
-
 // What a built surface is made of: Detour's tile data and the numbers kept beside it.
-struct BuiltTile {
+struct NavSurface::BuiltTile {
     std::vector<unsigned char> data;
     int polygon_count = 0;
     float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
 };
 
-// Everything the build reads, and the code that builds: a change to either makes another key.
-std::uint64_t surface_key(const NavGeometry& g, const NavSettings& s) {
+namespace {
+
+using BuiltTile = NavSurface::BuiltTile;
+
+// Everything the build reads, as bytes: a cache entry is bound to them.
+std::vector<unsigned char> surface_inputs(const NavGeometry& g, const NavSettings& s) {
+    std::vector<unsigned char> out;
+    auto put = [&out](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out.insert(out.end(), bytes, bytes + size);
+    };
+    const float settings[] = {s.cell_size,    s.cell_height,     s.agent_radius,
+                              s.agent_height, s.agent_max_climb, s.max_slope_degrees};
+    put(settings, sizeof settings);
+    const std::uint64_t floors = g.floors.size();
+    put(&floors, sizeof floors);
+    for (const auto& q : g.floors) put(q.corners.data(), sizeof q.corners);
+    const std::uint64_t obstacles = g.obstacles.size();
+    put(&obstacles, sizeof obstacles);
+    for (const auto& o : g.obstacles) {
+        const std::uint64_t corners = o.outline.size();
+        put(&corners, sizeof corners);
+        put(o.outline.data(), o.outline.size() * sizeof(glm::vec2));
+    }
+    return out;
+}
+
+// The inputs and the code that builds: a change to either makes another key.
+std::uint64_t surface_key(const std::vector<unsigned char>& inputs) {
     KeyHash h;
     h.add(__FILE__ " " __DATE__ " " __TIME__);
     h.add_value(RC_SPAN_HEIGHT_BITS);
     h.add_value(DT_NAVMESH_VERSION);
-    h.add_value(s);
-    h.add_value(g.floors.size());
-    for (const auto& q : g.floors) h.add_value(q.corners);
-    h.add_value(g.obstacles.size());
-    for (const auto& o : g.obstacles) {
-        h.add_value(o.outline.size());
-        h.add(o.outline.data(), o.outline.size() * sizeof(glm::vec2));
-    }
+    h.add(inputs.data(), inputs.size());
     return h.value();
 }
 
@@ -155,18 +174,45 @@ std::vector<unsigned char> pack(const BuiltTile& t) {
     return out;
 }
 
-std::optional<BuiltTile> unpack(const std::vector<unsigned char>& bytes) {
+// The bounds and agent a build of this geometry gives its tile, computed as the build computes them.
+NavTileExpected expected_tile(const NavGeometry& g, const NavSettings& s) {
+    const rcConfig cfg = make_config(s, g);
+    const float drop = 0.5f * cfg.ch;
+    NavTileExpected e{};
+    for (int i = 0; i < 3; ++i) {
+        e.bmin[i] = cfg.bmin[i];
+        e.bmax[i] = cfg.bmax[i];
+    }
+    // The compact grid reaches an agent's height above the voxel grid; the floor is dropped half a voxel.
+    e.bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
+    e.bmin[1] -= drop;
+    e.bmax[1] -= drop;
+    e.cell_size = cfg.cs;
+    e.walkable_height = s.agent_height;
+    e.walkable_radius = s.agent_radius;
+    e.walkable_climb = s.agent_max_climb;
+    return e;
+}
+
+// A cached payload back as a tile, only if it is a sound tile of this geometry's surface.
+std::optional<BuiltTile> unpack(const std::vector<unsigned char>& bytes, const NavGeometry& g,
+                                const NavSettings& s) {
     constexpr std::size_t head = sizeof(int) + 6 * sizeof(float);
-    if (bytes.size() <= head + sizeof(dtMeshHeader)) return std::nullopt;
+    if (bytes.size() <= head) return std::nullopt;
     BuiltTile t;
     std::memcpy(&t.polygon_count, bytes.data(), sizeof(int));
     std::memcpy(t.bmin, bytes.data() + sizeof(int), 3 * sizeof(float));
     std::memcpy(t.bmax, bytes.data() + sizeof(int) + 3 * sizeof(float), 3 * sizeof(float));
-    t.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(head), bytes.end());
+    const unsigned char* data = bytes.data() + head;
+    const std::size_t size = bytes.size() - head;
+    const NavTileExpected expected = expected_tile(g, s);
+    if (!nav_tile_problem(data, size, expected).empty()) return std::nullopt;
     dtMeshHeader header;
-    std::memcpy(&header, t.data.data(), sizeof header);
-    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION || t.polygon_count <= 0)
+    std::memcpy(&header, data, sizeof header);
+    if (t.polygon_count != header.polyCount || std::memcmp(t.bmin, header.bmin, sizeof t.bmin) != 0 ||
+        std::memcmp(t.bmax, header.bmax, sizeof t.bmax) != 0)
         return std::nullopt;
+    t.data.assign(data, data + size);
     return t;
 }
 
@@ -176,19 +222,46 @@ std::optional<BuiltTile> build_tile(const NavGeometry& geometry, const NavSettin
 
 std::unique_ptr<NavSurface> NavSurface::build(const NavGeometry& geometry, const NavSettings& settings) {
     if (geometry.floors.empty()) return nullptr;
-    // The same scene gives the same surface: a reload, another world or a later start reads it back.
-    const std::uint64_t key = surface_key(geometry, settings);
+    // The same scene gives the same surface: a reload, another world or a later start reads it back. What
+    // is read back is checked as the outside input it is; anything else is built afresh.
+    const std::vector<unsigned char> inputs = surface_inputs(geometry, settings);
+    const std::uint64_t key = surface_key(inputs);
     std::optional<BuiltTile> tile;
-    if (auto cached = build_cache::load("nav", key)) tile = unpack(*cached);
+    if (auto cached = build_cache::load("nav", key, inputs)) tile = unpack(*cached, geometry, settings);
+    const bool from_cache = tile.has_value();
     if (!tile) {
         tile = build_tile(geometry, settings);
         if (!tile) return nullptr;
-        build_cache::store("nav", key, pack(*tile));
+        build_cache::store("nav", key, pack(*tile), inputs);
     }
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile->data.size()), DT_ALLOC_PERM));
+    auto surface = from_tile(*tile, settings);
+    surface->from_cache_ = from_cache;
+    return surface;
+}
+
+std::unique_ptr<NavSurface> NavSurface::from_cache_payload(const std::vector<unsigned char>& payload,
+                                                           const NavGeometry& geometry,
+                                                           const NavSettings& settings) {
+    if (geometry.floors.empty()) return nullptr;
+    auto tile = unpack(payload, geometry, settings);
+    if (!tile) return nullptr;
+    auto surface = from_tile(*tile, settings);
+    surface->from_cache_ = true;
+    return surface;
+}
+
+NavSurface::CacheEntry NavSurface::cache_entry_of(const NavGeometry& geometry, const NavSettings& settings) {
+    CacheEntry entry;
+    entry.identity = surface_inputs(geometry, settings);
+    entry.key = surface_key(entry.identity);
+    return entry;
+}
+
+std::unique_ptr<NavSurface> NavSurface::from_tile(const BuiltTile& tile, const NavSettings& settings) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.data.size()), DT_ALLOC_PERM));
     if (!data) throw NavBuildError("navigation surface: out of memory");
-    std::memcpy(data, tile->data.data(), tile->data.size());
-    const int size = static_cast<int>(tile->data.size());
+    std::memcpy(data, tile.data.data(), tile.data.size());
+    const int size = static_cast<int>(tile.data.size());
 
     std::unique_ptr<NavSurface> surface(new NavSurface());
     surface->settings_ = settings;
@@ -202,9 +275,9 @@ std::unique_ptr<NavSurface> NavSurface::build(const NavGeometry& geometry, const
         throw NavBuildError("navigation surface: out of memory for queries");
     surface->filter_ = std::make_unique<dtQueryFilter>();
     surface->filter_->setIncludeFlags(walkable_flag);
-    surface->polygon_count_ = tile->polygon_count;
-    surface->bounds_min_ = {tile->bmin[0], tile->bmin[1], tile->bmin[2]};
-    surface->bounds_max_ = {tile->bmax[0], tile->bmax[1], tile->bmax[2]};
+    surface->polygon_count_ = tile.polygon_count;
+    surface->bounds_min_ = {tile.bmin[0], tile.bmin[1], tile.bmin[2]};
+    surface->bounds_max_ = {tile.bmax[0], tile.bmax[1], tile.bmax[2]};
     return surface;
 }
 

@@ -3,6 +3,7 @@
 // agent radius, so an agent's centre may stand anywhere on the surface.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -33,8 +34,25 @@ struct NavLocation {
 
 class NavSurface {
   public:
-    // Null when the geometry yields no walkable polygon (no floor, or a floor covered by obstacles).
+    // Null when the geometry yields no walkable polygon (no floor, or a floor covered by obstacles). Read
+    // back from the build cache when an entry for this very geometry is there and is a sound tile built
+    // for it (bounds, agent, every count and index checked); built afresh otherwise. Either way the same
+    // bytes reach Detour, so a cached surface navigates exactly as a built one.
     static std::unique_ptr<NavSurface> build(const NavGeometry& geometry, const NavSettings& settings);
+
+    // The build cache's entry for a geometry: its key and the bytes it is bound to.
+    struct CacheEntry {
+        std::uint64_t key = 0;
+        std::vector<unsigned char> identity;
+    };
+    static CacheEntry cache_entry_of(const NavGeometry& geometry, const NavSettings& settings);
+    // The surface in a cache entry's payload, or null when the payload is not a sound tile of this
+    // geometry. For the cache tests and the fuzzer, which forge payloads.
+    static std::unique_ptr<NavSurface> from_cache_payload(const std::vector<unsigned char>& payload,
+                                                          const NavGeometry& geometry,
+                                                          const NavSettings& settings);
+    // Whether this surface was read back from the cache rather than built.
+    bool from_cache() const { return from_cache_; }
     ~NavSurface();
     NavSurface(const NavSurface&) = delete;
     NavSurface& operator=(const NavSurface&) = delete;
@@ -59,8 +77,11 @@ class NavSurface {
     // Polygons are flagged with this; the query filter passes only it.
     static constexpr unsigned short walkable_flag = 1;
 
+    struct BuiltTile;
+
   private:
     NavSurface() = default;
+    static std::unique_ptr<NavSurface> from_tile(const BuiltTile& tile, const NavSettings& settings);
 
     NavSettings settings_;
     dtNavMesh* mesh_ = nullptr;
@@ -68,6 +89,7 @@ class NavSurface {
     std::unique_ptr<dtQueryFilter> filter_;
     int polygon_count_ = 0;
     glm::vec3 bounds_min_{0.0f}, bounds_max_{0.0f};
+    bool from_cache_ = false;
 };
 
 }  // namespace rt

@@ -101,6 +101,7 @@ void PhysicsWorld::drop_body(BodyEntry& e) {
             auto* ce = reinterpret_cast<ColliderEntry*>(f->GetUserData().pointer);
             ce->fixture = nullptr;
             ce->body = nullptr;
+            ce->moved = true;
         }
         b2_->DestroyBody(e.body);
         e.body = nullptr;
@@ -151,6 +152,7 @@ void PhysicsWorld::destroy_fixture(ColliderEntry& e) {
     e.fixture->GetBody()->DestroyFixture(e.fixture);
     e.fixture = nullptr;
     e.body = nullptr;
+    e.moved = true;
 }
 
 void PhysicsWorld::build_fixture(ColliderEntry& e, BodyEntry* owner, const Footprint& shape, bool trigger) {
@@ -167,6 +169,7 @@ void PhysicsWorld::build_fixture(ColliderEntry& e, BodyEntry* owner, const Footp
     e.body = owner;
     e.shape = shape;
     e.trigger = trigger;
+    e.moved = true;
 }
 
 void PhysicsWorld::sync_shapes() {
@@ -293,7 +296,7 @@ void PhysicsWorld::step(float dt) {
     compact();
     sync_shapes();
     sync_bodies(dt);
-    b2_->Step(dt, kVelocityIterations, kPositionIterations);
+    step_clock_.time([&] { b2_->Step(dt, kVelocityIterations, kPositionIterations); });
     write_back();
     report_triggers();
 }

@@ -8,8 +8,9 @@
 // object drops its pairs without a leave. Pairs report in the creation order of their colliders; within a
 // pair the older collider's object hears first.
 //
-// Overlaps come from Box2D's broad phase, queried around every body's shapes after the step: Box2D makes no
-// contacts between kinematic and static bodies, and customers are kinematic while most volumes are static.
+// Overlaps come from Box2D's broad phase, queried after the step around the shapes that moved or changed
+// (Box2D makes no contacts between kinematic and static bodies, and customers are kinematic while most
+// volumes are static); a pair of shapes that both stayed put keeps its overlap from the step before.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 #include <glm/glm.hpp>
 
+#include "runtime/core/library_clock.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/footprint.hpp"
@@ -61,6 +63,8 @@ class PhysicsWorld : public Service {
     std::size_t overlap_count() const { return pairs_.size(); }
     std::size_t collider_count() const { return collider_index_.size(); }
     std::size_t body_count() const { return body_index_.size(); }
+    // Time inside Box2D's own step (benchmarks turn it on).
+    LibraryClock& step_clock() { return step_clock_; }
 
     // For the components' on_enable / on_disable / on_destroy.
     void add_collider(Collider& collider);
@@ -78,6 +82,9 @@ class PhysicsWorld : public Service {
         std::uint64_t pose_version = 0;  // the object's transform version the pose was read at; 0: never
         glm::vec3 written{0.0f};         // the object's position after the last write-back
         glm::vec3 last_velocity{0.0f};
+        // Where the body stood when its shapes' overlaps were last looked for; unset: never.
+        float queried_x = 0.0f, queried_y = 0.0f, queried_angle = 0.0f;
+        bool queried = false;
         bool kinematic = false;
         bool removed = false;
     };
@@ -95,6 +102,7 @@ class PhysicsWorld : public Service {
         glm::vec3 placed_center{0.0f};
         glm::vec4 placed_dimensions{0.0f};
         std::uint32_t generation = 0;  // bumped whenever its pairs are dropped
+        bool moved = true;             // its overlaps must be looked for again at the next report
         bool removed = false;
     };
     struct Pair {
@@ -124,7 +132,8 @@ class PhysicsWorld : public Service {
     BodyEntry* owner_of(const Collider& collider) const;
 
     // Trigger reports (trigger_reports.cpp).
-    void find_overlaps(std::vector<Pair>& out) const;
+    void mark_moved_bodies();
+    void find_overlaps(std::vector<Pair>& out);
     void report_triggers();
     void tell(const Event& event, bool first_side);
 
@@ -135,6 +144,7 @@ class PhysicsWorld : public Service {
     std::uint64_t next_order_ = 1;
     std::uint64_t bodies_version_ = 1;  // moves on whenever a body comes or goes
     bool stepping_ = false;
+    LibraryClock step_clock_;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // registration order
     std::unordered_map<const Rigidbody*, BodyEntry*> body_index_;
@@ -145,6 +155,7 @@ class PhysicsWorld : public Service {
     std::vector<Pair> pairs_;  // overlapping at the last step, sorted by creation order
     std::vector<Pair> scratch_pairs_;
     std::vector<Event> events_;
+    std::vector<Component*> listeners_;  // scratch for tell(), reused
 };
 
 }  // namespace rt

@@ -21,23 +21,52 @@ Footprint placed(const Entry& e, const b2Fixture& fixture) {
 
 struct Callback {
     Member member;
+    StepBits handles;
     const char* name;
 };
 
+template <class Pair>
+bool before(const Pair& x, const Pair& y) {
+    return x.a->order != y.a->order ? x.a->order < y.a->order : x.b->order < y.b->order;
+}
+
 }  // namespace
 
-void PhysicsWorld::find_overlaps(std::vector<Pair>& out) const {
-    // Every pair with a body has a body side, so querying around bodies finds them all; a pair of two bodies
-    // is kept by the side that is older.
+// A body's shapes move with it: any change of its place, to the last bit, looks for their overlaps again.
+void PhysicsWorld::mark_moved_bodies() {
+    for (auto& owned : bodies_) {
+        BodyEntry& body = *owned;
+        if (body.removed || !body.body) continue;
+        const b2Vec2 p = body.body->GetPosition();
+        const float angle = body.body->GetAngle();
+        if (body.queried && p.x == body.queried_x && p.y == body.queried_y && angle == body.queried_angle)
+            continue;
+        body.queried = true;
+        body.queried_x = p.x;
+        body.queried_y = p.y;
+        body.queried_angle = angle;
+        for (b2Fixture* f = body.body->GetFixtureList(); f; f = f->GetNext())
+            reinterpret_cast<ColliderEntry*>(f->GetUserData().pointer)->moved = true;
+    }
+}
+
+void PhysicsWorld::find_overlaps(std::vector<Pair>& out) {
+    mark_moved_bodies();
+    out.clear();
+    // Two shapes that both stayed put (same place, same fixture) overlap exactly as they did.
+    for (const Pair& p : pairs_)
+        if (!p.a->moved && !p.b->moved) out.push_back(p);
+    // Around every shape that moved, everything it overlaps now: a pair needs a trigger and a body on at
+    // least one side. A pair of two moved shapes is found from both; the duplicate goes below.
     struct Query : b2QueryCallback {
         const ColliderEntry* self = nullptr;
         const b2Fixture* fixture = nullptr;
         std::vector<Pair>* out = nullptr;
         bool ReportFixture(b2Fixture* f) override {
-            if (f->GetBody() == fixture->GetBody()) return true;
+            if (f->GetBody() == fixture->GetBody()) return true;  // one body's own shapes, or two static ones
             auto* other = reinterpret_cast<ColliderEntry*>(f->GetUserData().pointer);
             if (!self->trigger && !other->trigger) return true;
-            if (other->body && other->order < self->order) return true;
+            if (!self->body && !other->body) return true;
             // The broad phase only proposes; the footprints decide, so a trigger agrees with the point query
             // and the content check (Box2D's own test would count its polygon skin of about a centimetre).
             if (!overlaps(placed(*self, *fixture), placed(*other, *f))) return true;
@@ -47,25 +76,26 @@ void PhysicsWorld::find_overlaps(std::vector<Pair>& out) const {
         }
     } query;
     query.out = &out;
-    out.clear();
-    for (auto& body : bodies_) {
-        if (body->removed || !body->body) continue;
-        for (b2Fixture* f = body->body->GetFixtureList(); f; f = f->GetNext()) {
-            query.self = reinterpret_cast<const ColliderEntry*>(f->GetUserData().pointer);
-            query.fixture = f;
-            b2_->QueryAABB(&query, f->GetAABB(0));
+    const std::size_t kept = out.size();
+    for (auto& owned : colliders_) {
+        ColliderEntry& e = *owned;
+        if (!e.moved || e.removed) continue;
+        if (e.fixture) {
+            query.self = &e;
+            query.fixture = e.fixture;
+            b2_->QueryAABB(&query, e.fixture->GetAABB(0));
         }
     }
-    std::sort(out.begin(), out.end(), [](const Pair& x, const Pair& y) {
-        return x.a->order != y.a->order ? x.a->order < y.a->order : x.b->order < y.b->order;
-    });
+    for (auto& owned : colliders_) owned->moved = false;
+    if (out.size() == kept) return;
+    std::sort(out.begin(), out.end(), before<Pair>);
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+              out.end());
 }
 
 void PhysicsWorld::report_triggers() {
     find_overlaps(scratch_pairs_);
-    auto before = [](const Pair& x, const Pair& y) {
-        return x.a->order != y.a->order ? x.a->order < y.a->order : x.b->order < y.b->order;
-    };
     // Both lists are sorted: one merge gives every pair's report in order.
     events_.clear();
     auto event = [](Report r, const Pair& p) { return Event{r, p.a, p.a->generation, p.b, p.b->generation}; };
@@ -91,9 +121,10 @@ void PhysicsWorld::report_triggers() {
 }
 
 void PhysicsWorld::tell(const Event& e, bool first_side) {
-    static constexpr Callback kCallbacks[] = {{&Component::on_trigger_enter, "on_trigger_enter"},
-                                              {&Component::on_trigger_stay, "on_trigger_stay"},
-                                              {&Component::on_trigger_exit, "on_trigger_exit"}};
+    static constexpr Callback kCallbacks[] = {
+        {&Component::on_trigger_enter, kStepTriggerEnter, "on_trigger_enter"},
+        {&Component::on_trigger_stay, kStepTriggerStay, "on_trigger_stay"},
+        {&Component::on_trigger_exit, kStepTriggerExit, "on_trigger_exit"}};
     const Callback& cb = kCallbacks[static_cast<int>(e.report)];
     ColliderEntry* self = first_side ? e.a : e.b;
     ColliderEntry* other = first_side ? e.b : e.a;
@@ -103,14 +134,18 @@ void PhysicsWorld::tell(const Event& e, bool first_side) {
                other->collider->is_active_and_enabled();
     };
     if (!still_on()) return;
-    // Components added by a callback hear from the next step on.
-    std::vector<Component*> listeners;
-    for (auto& c : self->collider->object().components()) listeners.push_back(c.get());
-    for (Component* c : listeners) {
-        if (!still_on()) return;
+    // Only the components that handle this report hear it (the others' handlers do nothing); components
+    // added by a callback hear from the next step on. The list is a scratch stack, so nothing is allocated.
+    const std::size_t from = listeners_.size();
+    for (auto& c : self->collider->object().components())
+        if (c->steps() & cb.handles) listeners_.push_back(c.get());
+    for (std::size_t i = from; i < listeners_.size(); ++i) {
+        Component* c = listeners_[i];
+        if (!still_on()) break;
         if (!c->is_active_and_enabled()) continue;
         world_.guarded(*c, cb.name, [&] { (c->*cb.member)(*other->collider); });
     }
+    listeners_.resize(from);
 }
 
 }  // namespace rt

@@ -1,15 +1,11 @@
 #include "runtime/render/scene_renderer.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "runtime/content/file_io.hpp"
 #include "runtime/core/object.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/fx/post_process.hpp"
@@ -186,22 +182,7 @@ std::string write_png(const std::string& path, int width, int height,
         return "cannot encode the image for " + path;
     // Written beside the target under a fresh name, then renamed over it: a symbolic link at the path is
     // replaced, never followed, and a reader never sees half a picture.
-    const std::string temporary = path + ".partial-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
-    std::size_t written = 0;
-    while (written < png.size()) {
-        const ssize_t n = ::write(fd, png.data() + written, png.size() - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (written != png.size() || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return "cannot write " + path + ": " + reason;
-    }
-    return "";
+    return replace_file(path, png);
 }
 
 }  // namespace rt

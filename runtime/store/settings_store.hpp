@@ -73,6 +73,11 @@ class SettingsStore : public Service {
     void open_in_memory();
     // The open file; empty in memory.
     const std::filesystem::path& path() const { return path_; }
+    // The folder the open file is in ("." for a bare relative name); empty in memory.
+    std::filesystem::path folder() const {
+        if (path_.empty()) return {};
+        return path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
+    }
     bool in_memory() const { return path_.empty(); }
     // Where the last open() moved an invalid file; empty if it did not.
     const std::filesystem::path& moved_aside() const { return moved_aside_; }

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "app/cli.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -30,6 +32,10 @@ int run(std::vector<std::string> args, std::string& err) {
 TEST(CommandLineBounds, ValuesThatWouldDoNothingOrRunForeverAreRefused) {
     testing_support::TempDir dir;
     const std::string store = (dir.path() / "store.db").string();
+    const auto fifo = dir.path() / "script.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = dir.write("huge.txt", "frames 1\n");
+    std::filesystem::resize_file(huge, (16u << 20) + 1);
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -47,6 +53,19 @@ TEST(CommandLineBounds, ValuesThatWouldDoNothingOrRunForeverAreRefused) {
         {{"--headless", "--strict"}, "--strict stops a script at its first error; it needs --script"},
         {{"--headless", "--store", store, "--script", dir.path().string()}, "is a folder, not a script file"},
         {{"--headless", "--store", store, "--script", (dir.path() / "missing.txt").string()}, "cannot read"},
+        // Inputs without end: refused before a byte is read.
+        {{"--headless", "--store", store, "--script", "/dev/zero"},
+         "--script: /dev/zero is not a regular file (it is a character device)"},
+        {{"--headless", "--store", store, "--script", "/dev/full"}, "/dev/full is not a regular file"},
+        {{"--headless", "--store", store, "--script", fifo.string()}, "is not a regular file (it is a FIFO)"},
+        {{"--headless", "--store", store, "--script", huge.string()}, "is longer than 16777216 bytes"},
+        // Paths no file system call could take.
+        {{"--headless", "--content", std::string(5000, 'c')},
+         "--content: the path is 5000 characters long, longer than the system allows"},
+        {{"--check-content", "--content", "/" + std::string(300, 'c')},
+         "--content: a name in the path is 300 characters long"},
+        {{"--headless", "--store", (dir.path() / std::string(256, 's')).string()},
+         "--store: a name in the path is 256 characters long"},
     };
     for (const Case& c : cases) {
         std::string what;
@@ -115,6 +134,25 @@ TEST(CommandLineStore, APathThatIsNotTheGamesStoreIsRefusedAndLeftAsItWas) {
         for (const auto& s : c.says) EXPECT_NE(err.find(s), std::string::npos) << err;
         EXPECT_EQ(files_under(dir.path()), before);
     }
+}
+
+// A line no script has (a binary file, a device behind standard input): the run stops there with status 2
+// and says where.
+TEST(CommandLineScript, ALineLongerThanAnyScriptLineStopsTheRun) {
+    TempDir dir;
+    const auto script = dir.write("script.txt", "frames 1\n" + std::string(70000, 'x') + "\nframes 1\n");
+    std::string err;
+    testing::internal::CaptureStdout();
+    std::vector<std::string> args{"gymfloor", "--headless",   "--store", (dir.path() / "store.db").string(),
+                                  "--script", script.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    const int status = gymfloor::run_cli(static_cast<int>(argv.size()), argv.data());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(out.find("error: " + script.string() + " line 2 is longer than 65536 characters"),
+              std::string::npos)
+        << out.substr(0, 300);
 }
 
 }  // namespace

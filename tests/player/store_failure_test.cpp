@@ -102,14 +102,19 @@ TEST_F(StoreFailure, BalancesAndCountsAtTheEndsOfIntNeverWrap) {
     EXPECT_EQ(money(), INT_MAX - price);
     EXPECT_EQ(store().get_int("alinanKosuBandiSayisi"), INT_MAX);
 
-    // Collecting onto a full balance stops at the top.
-    store().set_int("Money", INT_MAX - 50);
+    // Collecting onto a nearly full balance takes the payments that fit; the rest stay on the pile, and
+    // in the store, for when there is room again.
+    store().set_int("Money", INT_MAX - 250);
     auto* desk = birikenParaScript::instance.get();
-    desk->paraEkle();
+    for (int i = 0; i < 3; ++i) desk->paraEkle();
     cmd("walk Kasa");
     cmd("run 0.2");
-    EXPECT_EQ(desk->parasayisi, 0);
-    EXPECT_EQ(money(), INT_MAX);
+    EXPECT_EQ(money(), INT_MAX - 50);
+    EXPECT_EQ(desk->parasayisi, 1);
+    EXPECT_EQ(store().get_int("BirikenPara"), 1);
+    cmd("run 0.5");
+    EXPECT_EQ(desk->parasayisi, 1) << "no room for a whole payment: it waits on the pile";
+    EXPECT_EQ(money(), INT_MAX - 50);
 }
 
 TEST_F(StoreFailure, ABalanceBeyondIntIsReportedOnceAndSpendsFromTheTopOfInt) {

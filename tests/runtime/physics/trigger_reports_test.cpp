@@ -1,6 +1,6 @@
 // Trigger reports: enter, stay and leave over steps, who hears them, which pairs report at all.
 #include <functional>
-
+#include <memory>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -269,6 +269,58 @@ TEST_F(TriggerReports, AColliderOnAChildMovesWithTheBodyOfItsParent) {
     step(5);  // 2 m: the bumper's circle has reached the zone
     EXPECT_EQ(take().front(), "Zone:enter:Bumper");
     EXPECT_NEAR(root.position().x, 2.0f, 1e-4);
+}
+
+// Overlaps are looked for again only around what moved: a standing pair must go on staying, and a pair of two
+// bodies must be seen whichever of them moves, the older or the younger.
+TEST_F(TriggerReports, PairsOfBodiesReportWhicheverSideMovesAndStandingPairsStay) {
+    struct Case {
+        const char* what;
+        bool older_moves;
+    };
+    for (const Case c : {Case{"the older body moves", true}, Case{"the younger body moves", false}}) {
+        SCOPED_TRACE(c.what);
+        world = std::make_unique<rt::World>();
+        take();
+        auto& older = body("Older", {0, 0}, true, true);  // a trigger on a body
+        auto& younger = body("Younger", {5, 0}, true);
+        rt::Object& mover = c.older_moves ? older.object() : younger.object();
+        step(3);
+        EXPECT_TRUE(take().empty());
+        mover.set_position(c.older_moves ? glm::vec3(4.5f, 0, 0) : glm::vec3(0.5f, 0, 0));
+        step();
+        EXPECT_EQ(take(), (Strings{"Older:enter:Younger", "Younger:enter:Older"}));
+        step(3);
+        EXPECT_EQ(take(), (Strings{"Older:stay:Younger", "Younger:stay:Older", "Older:stay:Younger",
+                                   "Younger:stay:Older", "Older:stay:Younger", "Younger:stay:Older"}))
+            << "a pair that stands still stays";
+        mover.set_position(c.older_moves ? glm::vec3(0, 0, 0) : glm::vec3(5, 0, 0));
+        step();
+        EXPECT_EQ(take(), (Strings{"Older:exit:Younger", "Younger:exit:Older"}));
+    }
+}
+
+// Only the handlers a component's type overrides are called, wherever in its class tree the override is.
+struct HearsStay : rt::Component {
+    void on_trigger_stay(rt::Collider&) override { ++stays; }
+    int stays = 0;
+};
+struct InheritsStay : HearsStay {
+    void on_trigger_enter(rt::Collider&) override { ++enters; }
+    int enters = 0;
+};
+
+TEST_F(TriggerReports, AComponentHearsTheReportsItsTypeOrABaseOfItHandles) {
+    box("Zone", {0, 0}, {2, 2}, true);
+    auto& walker = body("Walker", {0, 0}, true);
+    auto& inherits = walker.object().add_component<InheritsStay>();
+    // Made without its static type known (as a loader might): it hears every report.
+    auto& plain = static_cast<InheritsStay&>(walker.object().add_component(std::make_unique<InheritsStay>()));
+    step(3);
+    EXPECT_EQ(inherits.enters, 1);
+    EXPECT_EQ(inherits.stays, 2);
+    EXPECT_EQ(plain.enters, 1);
+    EXPECT_EQ(plain.stays, 2);
 }
 
 }  // namespace
