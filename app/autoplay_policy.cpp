@@ -137,6 +137,17 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
         return g;
     }
 
+    // The end card over the full gym: its continue button, as a player dismisses it to play on.
+    if (!places.at("continue_button_at").is_null()) {
+        PlayGoal g;
+        g.what = "continue";
+        if (now - last_tap_ >= 0.5) {
+            g.tap = vec2_of(places.at("continue_button_at"));
+            last_tap_ = now;
+        }
+        return g;
+    }
+
     // 1. Stuck trainees: the nearest one's help zone.
     const json* help_target = nullptr;
     float help_d = 0;

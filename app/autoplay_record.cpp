@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "frame/contract.hpp"
-#include "player/player_controller.hpp"
 #include "player/biriken_para_script.hpp"
+#include "player/player_controller.hpp"
 
 namespace gymfloor {
 
@@ -157,6 +157,10 @@ void PlayRecord::observe(const json& state, const json& places) {
             c.since = now;
         }
         if (step == Step::Queue) c.was_queued = true;
+        if (!c.left_unserved && cj.value("left", false) && !cj.value("paid", false)) {
+            c.left_unserved = true;
+            ++left_unserved_;
+        }
         if (!c.admitted && c.was_queued && step != Step::Queue && step != Step::Arriving) {
             c.admitted = true;
             ++admitted_;
@@ -172,9 +176,10 @@ void PlayRecord::observe(const json& state, const json& places) {
         it = customers_.erase(it);
     }
     // Payments, collections and drinks follow from the game's own counts: every admitted customer not
-    // inside any more has paid once; what was paid and is not on the desk was collected; income that is
-    // not from the desk is drinks. Looks come too seldom to see every single change.
-    payments_ = std::max(0, admitted_ - state.at("turnstile").at("inside").get<int>());
+    // inside any more has paid once, but for those seen leaving unserved; what was paid and is not on the
+    // desk was collected; income that is not from the desk is drinks. Looks come too seldom to see every
+    // single change.
+    payments_ = std::max(0, admitted_ - state.at("turnstile").at("inside").get<int>() - left_unserved_);
     collected_ = std::max(0, payments_ - desk_);
     drinks_ = static_cast<int>(std::max(0L, earned_ - long{birikenParaScript::payment} * collected_) /
                                PlayerController::drink_price);

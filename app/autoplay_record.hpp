@@ -69,6 +69,8 @@ class PlayRecord {
     int trained() const { return trained_; }
     int drinks() const { return drinks_; }
     int payments() const { return payments_; }
+    // Customers who gave up (the drink line full) and left without paying.
+    int left_unserved() const { return left_unserved_; }
     int collected() const { return collected_; }
     int customers_total() const { return customers_total_; }
     int zones_total() const { return zones_total_; }
@@ -96,6 +98,7 @@ class PlayRecord {
         Step step = Step::Arriving;
         double since = 0;
         bool was_queued = false, admitted = false;
+        bool left_unserved = false;  // counted out at the desk without paying
         bool seen_now = false;
     };
     void close_step(int id, Customer& c, double now);
@@ -117,7 +120,7 @@ class PlayRecord {
     std::map<std::string, double> chain_done_;
     std::vector<std::pair<std::string, int>> unbought_;
     int zones_total_ = 0;
-    int admitted_ = 0, trained_ = 0, drinks_ = 0, payments_ = 0, collected_ = 0;
+    int admitted_ = 0, trained_ = 0, drinks_ = 0, payments_ = 0, collected_ = 0, left_unserved_ = 0;
     int desk_ = 0;
     int customers_total_ = 0;
     int next_second_ = 0;

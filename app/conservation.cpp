@@ -89,7 +89,10 @@ std::vector<Violation> Conservation::check(const json& state, const json& fired_
         if (c.value("paid", false) && paid_.insert(id).second) {
             ++figures_.paid;
             if (!admitted_.count(id)) broken("a customer paid without being admitted", id, "");
+            if (!c.value("trained", false) && !c.value("drank", false))
+                broken("a customer paid without training or a drink", id, "");
         }
+        if (c.value("left", false) && left_.insert(id).second) ++figures_.left;
         if (c["active"].get<bool>() && c["destination"].is_null()) {
             auto [it, fresh] = without_destination_since_.try_emplace(id, now);
             if (now - it->second > no_destination_limit)
@@ -117,10 +120,11 @@ std::vector<Violation> Conservation::check(const json& state, const json& fired_
 
     const int inside = state["turnstile"]["inside"].get<int>();
     if (inside < 0) broken("the inside count is negative", -1, std::to_string(inside));
-    if (inside != figures_.admitted - figures_.paid)
-        broken("the inside count is not admitted minus paid", -1,
+    // Every customer is counted out at the desk, whether it paid or left with nothing.
+    if (inside != figures_.admitted - figures_.left)
+        broken("the inside count is not admitted minus left", -1,
                "inside " + std::to_string(inside) + ", admitted " + std::to_string(figures_.admitted) +
-                   ", paid " + std::to_string(figures_.paid));
+                   ", left " + std::to_string(figures_.left));
 
     // Money: purchases start when a zone's price begins to count down; collections empty the pile.
     const json& zones = state["zones"];
@@ -150,11 +154,12 @@ std::vector<Violation> Conservation::check(const json& state, const json& fired_
         started_ = true;
         start_money_ = money;
     }
-    const long long expected = start_money_ - figures_.spent +
+    // The first run's one top-up is a grant like the starting balance.
+    const long long expected = start_money_ + state.value("top_up", 0) - figures_.spent +
                                static_cast<long long>(payment) * figures_.collected +
                                static_cast<long long>(drink_price) * figures_.drinks;
     if (money != expected)
-        broken("money is not start - purchases + payments + drinks", -1,
+        broken("money is not start + top-up - purchases + payments + drinks", -1,
                "money " + std::to_string(money) + ", expected " + std::to_string(expected));
     return out;
 }

@@ -1,6 +1,7 @@
 // The rules that hold the customer loop together, checked on the state line as it is printed: each
 // customer in at most one line (a short grace for the walk out of the changing room), the inside count
-// equal to admitted minus paid and never negative, at most one walker per station, a training model shown
+// equal to admitted minus left (paying or not) and never negative, no payment from a customer who neither
+// trained nor had a drink, at most one walker per station, a training model shown
 // exactly while a walker is listed at its station (after the handoff's second), no line holding a missing
 // customer, no customer left without a destination for long, and every unit of money explained by the
 // starting balance, purchases, collected payments and drinks. The soak, the autoplayer and tests share it.
@@ -27,6 +28,7 @@ struct Violation {
 struct ConservationFigures {
     int admitted = 0;
     int paid = 0;             // payments made at the cash desk
+    int left = 0;             // customers counted out at the desk, paying or not
     int collected = 0;        // payments collected into the balance
     int drinks = 0;           // drinks paid
     int trainings = 0;        // trainings that finished (models released)
@@ -53,7 +55,7 @@ class Conservation {
     bool started_ = false;
     long long start_money_ = 0;
     ConservationFigures figures_;
-    std::set<int> admitted_, paid_;
+    std::set<int> admitted_, paid_, left_;
     std::map<int, double> first_double_listed_, without_destination_since_;
     std::map<int, std::pair<std::string, double>> in_line_since_;
     std::map<std::string, double> listed_without_model_since_;  // by station "family k"

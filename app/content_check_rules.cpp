@@ -545,12 +545,14 @@ void ContractRules::controls() {
     struct Control {
         const char* name;
         const char* method;
+        const char* or_method = nullptr;  // an end card may let play go on instead of restarting
     };
     for (Control c :
          {Control{"StartButton", "OnPressStart"}, Control{"RestartButton", nullptr},
-          Control{"ContinueButton", "OnPressRestart"}, Control{"SettingsButton", "OnPressSettingsButton"},
-          Control{"SoundButton", "OnPressSoundButton"}, Control{"VibrationButton", "OnPressVibrationButton"},
-          Control{"HadiHadiButton", "HadiHadi"}, Control{"HelpViewButton", "switchWiew"}}) {
+          Control{"ContinueButton", "OnPressRestart", "OnPressContinue"},
+          Control{"SettingsButton", "OnPressSettingsButton"}, Control{"SoundButton", "OnPressSoundButton"},
+          Control{"VibrationButton", "OnPressVibrationButton"}, Control{"HadiHadiButton", "HadiHadi"},
+          Control{"HelpViewButton", "switchWiew"}}) {
         const Objects& found = s_.named(c.name);
         if (found.empty()) {
             fail("/objects", std::string("no control named ") + in_quotes(c.name));
@@ -566,8 +568,11 @@ void ContractRules::controls() {
             }
             if (!c.method) continue;
             // The loader bound each listener to a component of its target that has the method.
-            const bool bound = binds(b->on_click, c.method);
-            if (!bound) fail(*b, in_quotes(c.name) + " must be bound to " + c.method);
+            const bool bound =
+                binds(b->on_click, c.method) || (c.or_method && binds(b->on_click, c.or_method));
+            if (!bound)
+                fail(*b, in_quotes(c.name) + " must be bound to " + c.method +
+                             (c.or_method ? std::string(" or ") + c.or_method : std::string()));
         }
     }
 }

@@ -5,9 +5,12 @@
 #include "app/state_dump.hpp"
 #include "customers/tutorial_zone.hpp"
 #include "frame/contract.hpp"
+#include "frame/end_panel.hpp"
+#include "frame/ui_manager.hpp"
 #include "player/buy_controller.hpp"
 #include "player/player_controller.hpp"
 #include "runtime/physics/collider.hpp"
+#include "runtime/ui/fade_group.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "stations/station_families.hpp"
 
@@ -124,6 +127,15 @@ const json& PlacesView::look() {
         if (auto* pc = avatar->get_component<PlayerController>()) help_button = pc->HadiHadiButton.get();
     cache_["help_button_at"] = button_at(help_button);
     cache_["start_button_at"] = button_at(start_button_.get());
+    rt::Object* continue_button = nullptr;
+    if (const auto* ui = QelTemplate::UIManager::instance.get(); ui && ui->endPanel) {
+        const rt::Object& panel = ui->endPanel->object();
+        const auto* group = panel.get_component<rt::FadeGroup>();
+        const auto& card = ui->endPanel->shown_card();
+        if (panel.active_in_hierarchy() && (!group || group->alpha() >= 1) && card.continueButton)
+            continue_button = &card.continueButton->object();
+    }
+    cache_["continue_button_at"] = button_at(continue_button);
     return cache_;
 }
 

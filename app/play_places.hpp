@@ -20,7 +20,8 @@ class PlacesView {
     // {"zones": [{name, active, price, selling, pos, box}], "tutorial_zones": [{name, pos, box}] (shown
     // ones),
     //  "turnstile" | "drink" | "desk": {pos, box} or null, "help_zones": [{family, k, pos, box}] (every
-    //  station's), "help_button_at" | "start_button_at": [x, y] in canvas units (origin top left) or null}.
+    //  station's), "help_button_at" | "start_button_at" | "continue_button_at" (the end card's, once the
+    //  end panel is fully shown): [x, y] in canvas units (origin top left) or null}.
     // `box` is the floor rectangle [min x, min z, max x, max z] of the volume's enabled colliders.
     // Valid until the next look.
     const nlohmann::json& look();

@@ -49,9 +49,9 @@ std::string SoakResult::summary() const {
     const double minutes = seconds / 60.0;
     out << std::fixed << std::setprecision(1) << setup << ", seed " << seed << ", " << minutes
         << " game-minutes: " << figures.admitted << " admitted, " << figures.paid << " served and paid, "
-        << figures.trainings << " trainings, " << figures.drinks << " drinks, " << figures.collected
-        << " payments collected, " << figures.spent << " spent, money " << money_start << " -> " << money_end
-        << ", earned "
+        << figures.left - figures.paid << " left unserved, " << figures.trainings << " trainings, "
+        << figures.drinks << " drinks, " << figures.collected << " payments collected, " << figures.spent
+        << " spent, money " << money_start << " -> " << money_end << ", earned "
         << (minutes > 0 ? (double(birikenParaScript::payment) * figures.collected +
                            double(PlayerController::drink_price) * figures.drinks) /
                               minutes

@@ -24,6 +24,7 @@
 #include "player/biriken_para_script.hpp"
 #include "player/buy_controller.hpp"
 #include "player/gym_aletleri.hpp"
+#include "player/gym_finish.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/player_controller.hpp"
 #include "player/save_notice.hpp"
@@ -32,6 +33,7 @@
 #include "runtime/fx/fx_service.hpp"
 #include "runtime/nav/nav_agent.hpp"
 #include "runtime/physics/collider.hpp"
+#include "runtime/platform/haptics/haptics_service.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/fade_group.hpp"
 #include "runtime/ui/image.hpp"
@@ -123,7 +125,7 @@ class CustomerIds : public rt::Service {
 // Cursors for the "since the previous state line" lists.
 struct EventCursors : rt::Service {
     explicit EventCursors(rt::World&) {}
-    std::uint64_t fx = 0, audio = 0;
+    std::uint64_t fx = 0, audio = 0, haptics = 0;
     std::size_t anim = 0;
 };
 
@@ -361,6 +363,9 @@ json state_json(rt::World& world, StateDetail detail) {
              {"girl", outfit && outfit->isGirl},
              {"dressed", c->teksefer3},
              {"leaving", c->isExit},
+             {"trained", c->trained()},
+             {"drank", c->drank()},
+             {"left", c->counted_out()},
              {"paid", c->has_paid()},
              {"activity", c->random},
              {"line", line}});
@@ -369,6 +374,13 @@ json state_json(rt::World& world, StateDetail detail) {
 
     auto* tutorial = TutorialManager::instance.get();
     out["tutorial"] = {{"present", tutorial != nullptr}, {"level", TutorialManager::level(world)}};
+    out["top_up"] = TutorialManager::top_up(world);
+    const auto* finish = GymFinish::instance.get();
+    const rt::Text* figures =
+        finish && finish->figures ? finish->figures->get_component<rt::Text>() : nullptr;
+    out["finish"] = {{"begun", finish && finish->teksefer},
+                     {"banner", finish && active(finish->banner)},
+                     {"figures", text_of(figures)}};
     if (!full) return out;
     json doors = json::object();
     for (auto* d : world.find_components<DoorController>(true))
@@ -395,6 +407,12 @@ json state_json(rt::World& world, StateDetail detail) {
         cursors.audio = audio->next_cursor();
     }
     out["sounds"] = sounds;
+    json pulses = json::array();
+    if (auto* haptics = world.find_service<rt::HapticsService>()) {
+        for (auto& p : haptics->pulses_since(cursors.haptics)) pulses.push_back(p.what);
+        cursors.haptics = haptics->next_cursor();
+    }
+    out["pulses"] = pulses;
     return out;
 }
 

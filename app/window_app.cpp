@@ -17,6 +17,7 @@
 #include "app/replay/replay_session.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/core/object.hpp"
+#include "runtime/platform/sdl_haptics.hpp"
 #include "runtime/platform/window.hpp"
 #include "runtime/render/bone_poses.hpp"
 #include "runtime/render/render_service.hpp"
@@ -99,6 +100,8 @@ int play(const Options& options) {
     // Sound goes to the audio device when there is one; without it the game plays silent.
     if (!world->service<rt::AudioService>().use_sdl_backend())
         std::cerr << "gymfloor: no sound device found; the game plays silent\n";
+    // Vibration goes to a device that rumbles when there is one; most desktops have none, and say nothing.
+    rt::use_sdl_haptics(*world);
     auto& ui = world->service<rt::UiService>();
     auto& render = world->service<rt::RenderService>();
     render.attach(*window);

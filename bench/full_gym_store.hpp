@@ -1,5 +1,5 @@
 // A store where the tutorial is passed and everything the gym sells is bought, for benchmarks of the full
-// gym.
+// gym. Its finish has been seen, so play goes on in the full gym as after it.
 #pragma once
 
 #include <filesystem>

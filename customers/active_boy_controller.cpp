@@ -218,7 +218,7 @@ bool ActiveBoyController::choose_station() {
 void ActiveBoyController::join_drink_line() {
     DrinkTargets* bar = DrinkTargets::instance.get();
     // Four places and nobody to leave them but the served head: a fifth drinker would stand in the changing
-    // room, listed twice, for good. With the line full the customer gives up and leaves (paying on the way).
+    // room, listed twice, for good. With the line full the customer gives up and leaves, without paying.
     if (!bar || bar->Drinkers.size() >= drink_places) {
         GYMexit();
         return;

@@ -67,12 +67,20 @@ class ActiveBoyController : public rt::Component {
     void arrival_step(rt::Collider& volume);
     // The handoff to training model k of a family; registered once per station under the model's name.
     void handoff(const StationFamily& family, int k);
-    // A leaving walker entering the cash desk pays there (walker_leaving.cpp); once in its life.
+    // A leaving walker entering the cash desk is counted out of the gym there, once in its life, and pays
+    // if it trained or had a drink (walker_leaving.cpp).
     void pay_at_desk(rt::Object& desk);
     bool has_paid() const { return paid_; }
+    bool counted_out() const { return countedOut_; }
+    bool trained() const { return teksefer4; }
+    // Its drink was paid for at the bar.
+    void drink_served() { drank_ = true; }
+    bool drank() const { return drank_; }
 
   private:
     bool paid_ = false;
+    bool countedOut_ = false;
+    bool drank_ = false;
     void walk_to(const std::vector<rt::Ref<rt::Object>>& points, std::size_t index);
     void changing_room_step(float dt);
     // The activity choice; false when the drawn family had no room.

@@ -21,6 +21,7 @@ namespace {
 struct LeftoverTutorialLevel : rt::Service {
     explicit LeftoverTutorialLevel(rt::World&) {}
     int level = 0;
+    int topUp = 0;
 };
 
 constexpr int create_customer_level = 3;
@@ -53,7 +54,16 @@ void TutorialManager::start() {
 
 void TutorialManager::on_destroy() {
     // `instance` already reads as null here: this manager's object is being destroyed.
-    if (!instance || instance.get() == this) world().service<LeftoverTutorialLevel>().level = tutorialLevel;
+    if (!instance || instance.get() == this) {
+        auto& leftover = world().service<LeftoverTutorialLevel>();
+        leftover.level = tutorialLevel;
+        leftover.topUp = topUp_;
+    }
+}
+
+int TutorialManager::top_up(rt::World& world) {
+    if (auto* manager = instance.get()) return manager->topUp_;
+    return world.service<LeftoverTutorialLevel>().topUp;
 }
 
 int TutorialManager::level(rt::World& world) {
@@ -73,20 +83,33 @@ bool TutorialManager::tutorial_needs_bought() const {
     return store.get_int(keys::AlinanDolapSayisi) >= 1 && store.get_int(bench_family().count_key) >= 1;
 }
 
-void TutorialManager::cover_tutorial_needs() {
+void TutorialManager::cover_shortfall(const rt::Object& zone) {
     auto& store = world().service<rt::SettingsStore>();
-    if (store.get_int(keys::tutorial) != 0) return;
+    if (toppedUp_ || store.get_int(keys::tutorial) != 0) return;
     const GymAletleri* gym = GymAletleri::instance.get();
     const BuyGymAletController* zones = BuyGymAletController::instance.get();
     if (!gym || !zones) return;
-    int missing = 0;
-    if (store.get_int(keys::AlinanDolapSayisi) < 1 && !gym->BUYdolaplar.empty())
-        missing += price_of(gym->BUYdolaplar[0]);
+    struct Need {
+        rt::Object* zone;
+        bool missing;
+    };
     const auto& bench_zones = zones->BUYbenchpressler;
-    if (store.get_int(bench_family().count_key) < 1 && !bench_zones.empty())
-        missing += price_of(bench_zones[0]);
+    const Need needs[] = {
+        {gym->BUYdolaplar.empty() ? nullptr : gym->BUYdolaplar[0].get(),
+         store.get_int(keys::AlinanDolapSayisi) < 1},
+        {bench_zones.empty() ? nullptr : bench_zones[0].get(), store.get_int(bench_family().count_key) < 1}};
+    bool needed_here = false;
+    int missing = 0;
+    for (const Need& n : needs) {
+        if (!n.missing || !n.zone) continue;
+        needed_here = needed_here || n.zone == &zone;
+        missing += price_of(rt::Ref<rt::Object>(n.zone));
+    }
     const int money = store.get_int(keys::Money);
-    if (money < missing) add_money(world(), missing - money);
+    if (!needed_here || money >= missing) return;
+    if (!add_money(world(), missing - money, {}, "the money for the tutorial")) return;
+    toppedUp_ = true;
+    topUp_ = missing - money;
 }
 
 bool TutorialManager::customer_let_in() const {
@@ -114,7 +137,6 @@ void TutorialManager::show_step_hints() {
 // first zone lies on the locker zone, so a player may pass it again: each reaction fires from its level on,
 // once, rather than only on the exact value.
 void TutorialManager::update() {
-    cover_tutorial_needs();
     show_step_hints();
     if (tutorialLevel >= helped_level)
         for (auto& hint : helpHints)

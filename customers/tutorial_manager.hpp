@@ -50,13 +50,22 @@ class TutorialManager : public rt::Component {
     static int level(rt::World& world);
     static void advance(rt::World& world);
 
+    // Called by a purchase zone the avatar has entered, before it checks the price. When the zone sells
+    // the locker or bench press the tutorial still needs and the balance cannot pay for what it still
+    // needs, the balance is topped up by that shortfall: once per first run, so money spent elsewhere
+    // cannot lock a new player out, nor can the top-up be drawn on again and again. Given on the zone
+    // itself, the money goes where it is meant for; what is left is what the other item costs.
+    void cover_shortfall(const rt::Object& zone);
+    // What the top-up gave in this scene's first run (0 before it or without one); kept, like the
+    // counter, after the manager has gone.
+    static int top_up(rt::World& world);
+
   private:
     // The tutorial customer has come through the turnstile.
     bool customer_let_in() const;
     void show_step_hints();
     // Whether the tutorial customer can be admitted and has a bench press to go to.
     bool tutorial_needs_bought() const;
-    // Tops the balance up to what the missing locker and bench press cost, so that money spent elsewhere
-    // cannot lock a new player out of the tutorial.
-    void cover_tutorial_needs();
+    bool toppedUp_ = false;  // the first run's one top-up has been given
+    int topUp_ = 0;
 };

@@ -8,12 +8,16 @@
 // comes back inside it) enters again: it would pay twice and be counted out twice, taking the inside count
 // below the customers still inside and letting the turnstile admit more than the lockers hold. Each
 // customer pays once and is counted out once, and the count never goes below 0.
+// Only a customer who got something pays: one who gave up at a full drink line leaves as it came.
 void ActiveBoyController::pay_at_desk(rt::Object& desk) {
-    if (!isExit || paid_) return;
+    if (!isExit || countedOut_) return;
     auto* pile = desk.get_component<birikenParaScript>();
     if (!pile) return;
-    paid_ = true;
-    pile->paraEkle();
+    countedOut_ = true;
+    if (trained() || drank_) {
+        paid_ = true;
+        pile->paraEkle();
+    }
     if (auto* turnstile = TurnikeController::instance.get())
         if (turnstile->icerdekiMusteriSayisi > 0) --turnstile->icerdekiMusteriSayisi;
 }

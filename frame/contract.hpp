@@ -99,6 +99,14 @@ inline constexpr std::string_view Buyurcu = "Buyurcu";
 inline constexpr std::string_view tutorial = "tutorial";
 // Payments waiting on the cash desk, so that earned money outlives a restart or a kill.
 inline constexpr std::string_view BirikenPara = "BirikenPara";
+// What the end panel tells about a save: game time played (whole seconds, saved with every change of the
+// balance), the time it took to fill the gym, the customers served (paid at the desk), the money earned
+// (payments collected and drinks), and whether the panel has been shown (once per save).
+inline constexpr std::string_view PlaySeconds = "PlaySeconds";
+inline constexpr std::string_view FullGymSeconds = "FullGymSeconds";
+inline constexpr std::string_view ServedCustomers = "ServedCustomers";
+inline constexpr std::string_view EarnedMoney = "EarnedMoney";
+inline constexpr std::string_view FinishShown = "FinishShown";
 // per-family purchase counts: in the station family table
 }  // namespace keys
 

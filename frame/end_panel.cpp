@@ -2,6 +2,7 @@
 
 #include "frame/game_manager.hpp"
 #include "frame/require.hpp"
+#include "frame/ui_manager.hpp"
 #include "runtime/core/object.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/tween/tween_service.hpp"
@@ -38,6 +39,10 @@ void EndPanel::Appear(float duration) {
         },
         resting, duration);
     tweens.scale(button.object(), 1.0f, duration).ease(rt::Ease::OutBack);
+}
+
+void EndPanel::OnPressContinue() {
+    require(UIManager::instance, "UIManager").ContinueGame();
 }
 
 void EndPanel::OnPressRestart() {

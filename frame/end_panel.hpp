@@ -28,6 +28,8 @@ class EndPanel : public Panel {
     void Appear(float duration = 0.75f);
     // Bound to the continue controls of both cards in the scene.
     void OnPressRestart();
+    // Bound where play goes on after the card: the panel fades out and the game panel back in.
+    void OnPressContinue();
 
     const EndPanelContainer& shown_card() const { return activePanel; }
 

@@ -102,7 +102,8 @@ void register_frame_types(rt::Registry& reg) {
         .field("fail", &EndPanel::fail)
         .method("Success", &EndPanel::Success)
         .method("Fail", &EndPanel::Fail)
-        .method("OnPressRestart", &EndPanel::OnPressRestart);
+        .method("OnPressRestart", &EndPanel::OnPressRestart)
+        .method("OnPressContinue", &EndPanel::OnPressContinue);
     reg.add<TutorialPanel>("TutorialPanel")
         .field("instruction", &TutorialPanel::instruction)
         .field("hand", &TutorialPanel::hand);

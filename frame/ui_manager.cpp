@@ -37,6 +37,15 @@ void UIManager::StartGame() {
     require(mainPanel, "UIManager.mainPanel").ActiveSmooth(false, 0.5f);
 }
 
+// The game panel comes back once the end panel has gone: a fade is not kept, so showing it at once could
+// be undone by the end's own hide of it still running.
+void UIManager::ContinueGame() {
+    rt::Ref<UIManager> self(this);
+    require(endPanel, "UIManager.endPanel").ActiveSmooth(false, 0.5f, [self] {
+        if (self && self->gamePanel) self->gamePanel->ActiveSmooth(true, 0.5f);
+    });
+}
+
 void UIManager::EndGame(bool success) {
     EndPanel& end = require(endPanel, "UIManager.endPanel");
     end.ActiveSmooth(true, 0.5f);

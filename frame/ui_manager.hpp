@@ -26,6 +26,8 @@ class UIManager : public rt::Component {
 
     void StartGame();
     void EndGame(bool success);
+    // After an end card that lets play go on: the end panel fades out, then the game panel fades in.
+    void ContinueGame();
 };
 
 }  // namespace QelTemplate

@@ -7,6 +7,7 @@
 #include "frame/contract.hpp"
 #include "frame/singleton.hpp"
 #include "frame/sound_manager.hpp"
+#include "frame/vibration.hpp"
 #include "player/money.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -42,7 +43,9 @@ void birikenParaScript::paraEkle() {
     const int waiting_before = parasayisi;
     parasayisi = saturating_add(waiting_before, 1);
     try {
-        world().service<rt::SettingsStore>().set_int(keys::BirikenPara, parasayisi);
+        auto& store = world().service<rt::SettingsStore>();
+        store.set_ints({{keys::BirikenPara, parasayisi},
+                        {keys::ServedCustomers, saturating_add(store.get_int(keys::ServedCustomers), 1)}});
     } catch (const rt::StoreError& e) {
         // The payment stays on the desk for this session; the next change of the pile saves it along.
         world().log().warning(std::string("the cash desk could not be saved: ") + e.what());
@@ -64,12 +67,18 @@ void birikenParaScript::paralariTopla() {
     const int taken = static_cast<int>(std::min<std::int64_t>(std::max(parasayisi, 0), room / payment));
     if (taken == 0 && parasayisi > 0) return;
     const int left = parasayisi - taken;
-    if (!add_money(world(), std::int64_t{taken} * payment, {{keys::BirikenPara, left}},
+    const std::int64_t amount = std::int64_t{taken} * payment;
+    const int earned =
+        saturating_add(world().service<rt::SettingsStore>().get_int(keys::EarnedMoney), amount);
+    if (!add_money(world(), amount, {{keys::BirikenPara, left}, {keys::EarnedMoney, earned}},
                    "the collected money")) {
         retry_at_ = now + retry_seconds;
         return;
     }
-    if (taken > 0) QelTemplate::PlaySound(QelTemplate::contract::sounds::coin);
+    if (taken > 0) {
+        QelTemplate::PlaySound(QelTemplate::contract::sounds::coin);
+        QelTemplate::Vibrate(world(), QelTemplate::pulses::collect);
+    }
     parasayisi = left;
     for (auto& stack : paralar)
         if (stack) stack->set_active(false);

@@ -1,11 +1,17 @@
 #include "player/buy_controller.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "customers/tutorial_manager.hpp"
 #include "frame/contract.hpp"
 #include "frame/sound_manager.hpp"
+#include "frame/vibration.hpp"
+#include "player/full_gym.hpp"
 #include "player/gym_aletleri.hpp"
+#include "player/gym_finish.hpp"
 #include "player/money.hpp"
+#include "player/play_figures.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/collider.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -103,18 +109,33 @@ void buyController::on_trigger_enter(rt::Collider& other) {
     if (!other.object().compare_tag(contract::tags::Player)) return;
     auto& store = world().service<rt::SettingsStore>();
     if (teksefer) return;
+    if (auto* tutorial = TutorialManager::instance.get()) tutorial->cover_shortfall(object());
     if (store.get_int(contract::keys::Money) < price) return refuse();
     // The price and what it bought are one write, so no moment of the store holds one without the other.
     // A purchase cut short by closing the game is still restored; one the store refused never started,
     // and the next entry tries again.
     if (!add_money(world(), -static_cast<std::int64_t>(price), purchase_record(), "the purchase")) return;
     teksefer = true;
+    note_full_gym_time();
     QelTemplate::PlaySound(contract::sounds::purchase);
     start_routine(countdown());
     start_routine(money_stream());
     // The hall shows the greeter's zone once its purchase is saved.
     if (object().name == contract::zones::BuySalon)
         if (auto* gym = GymAletleri::instance.get()) gym->BUYbuyurcuAC();
+}
+
+// The time it took to fill the gym is the time played when the last item is paid for (its countdown and
+// the celebration come after). A store that refuses it loses only the figure: the panel then tells the
+// time played when it shows.
+void buyController::note_full_gym_time() {
+    auto& store = world().service<rt::SettingsStore>();
+    if (!gym_full(store) || store.get_int(contract::keys::FullGymSeconds) > 0) return;
+    try {
+        store.set_int(contract::keys::FullGymSeconds, std::max(1, played_seconds(world())));
+    } catch (const rt::StoreError& e) {
+        world().log().warning(std::string("the time to fill the gym could not be saved: ") + e.what());
+    }
 }
 
 std::vector<rt::StoreEntry> buyController::purchase_record() const {
@@ -158,6 +179,8 @@ rt::Routine buyController::money_stream() {
 
 void buyController::Geciktir() {
     QelTemplate::PlaySound(contract::sounds::pop);
+    QelTemplate::Vibrate(world(), QelTemplate::pulses::purchase);
+    if (auto* finish = GymFinish::instance.get()) finish->purchase_completed();
     if (SellingItem) SellingItem->set_active(true);
     if (NextLock) NextLock->set_active(true);
     object().set_active(false);

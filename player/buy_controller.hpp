@@ -41,6 +41,7 @@ class buyController : public rt::Component {
     void show_price();
     bool hall_locked() const;
     void refuse();
+    void note_full_gym_time();
     std::optional<LabelRest> labelRest_;
     bool hallShown_ = false;  // the lock has given way to the price
     // The store entries that record what this zone sells, by the zone's name.

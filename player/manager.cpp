@@ -21,6 +21,10 @@ void Manager::start() {
     std::vector<rt::StoreEntry> writes{{keys::Money, starting_money}};
     std::vector<std::string_view> bought{keys::AlinanDolapSayisi, keys::Barmen, keys::Salon, keys::Buyurcu};
     for (const StationFamily& family : kStationFamilies) bought.push_back(family.count_key);
+    // The end panel's figures count from the start that is kept.
+    for (std::string_view key :
+         {keys::PlaySeconds, keys::ServedCustomers, keys::EarnedMoney, keys::FullGymSeconds})
+        bought.push_back(key);
     for (std::string_view key : bought)
         if (store.get_int(key) != 0) writes.emplace_back(key, 0);
     write_together(world(), writes);

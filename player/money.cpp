@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "player/play_figures.hpp"
 #include "player/save_notice.hpp"
 
 #include "frame/contract.hpp"
@@ -33,7 +34,9 @@ std::optional<int> add_money(rt::World& world, std::int64_t amount, const std::v
                              std::string_view what) {
     auto& store = world.service<rt::SettingsStore>();
     const int money = saturating_add(store.get_int(QelTemplate::contract::keys::Money), amount);
-    std::vector<rt::StoreEntry> entries{{QelTemplate::contract::keys::Money, money}};
+    // The time played rides along with every change of the balance, so it is saved often and never alone.
+    std::vector<rt::StoreEntry> entries{{QelTemplate::contract::keys::Money, money},
+                                        {QelTemplate::contract::keys::PlaySeconds, played_seconds(world)}};
     entries.insert(entries.end(), also.begin(), also.end());
     try {
         store.set_ints(entries);

@@ -6,6 +6,7 @@
 #include "player/buy_gym_alet_controller.hpp"
 #include "player/camera_controller.hpp"
 #include "player/gym_aletleri.hpp"
+#include "player/gym_finish.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/look_at.hpp"
 #include "player/view_bounds.hpp"
@@ -57,6 +58,13 @@ void register_player_types(rt::Registry& reg) {
         .field("BUYbenchpressler", &BuyGymAletController::BUYbenchpressler)
         .field("BUYdumbeller", &BuyGymAletController::BUYdumbeller);
     reg.add<Manager>("Manager");
+    reg.add<GymFinish>("GymFinish")
+        .field("confetti", &GymFinish::confetti)
+        .field("banner", &GymFinish::banner)
+        .field("figures", &GymFinish::figures)
+        .field("panelDelay", &GymFinish::panelDelay)
+        .field("confettiHeight", &GymFinish::confettiHeight)
+        .field("teksefer", &GymFinish::teksefer);
     reg.add<BalanceText>("BalanceText");
     reg.add<birikenParaScript>("birikenParaScript")
         .field("paralar", &birikenParaScript::paralar)

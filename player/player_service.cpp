@@ -4,6 +4,7 @@
 #include "customers/drink_targets.hpp"
 #include "frame/contract.hpp"
 #include "frame/sound_manager.hpp"
+#include "frame/vibration.hpp"
 #include "player/gym_aletleri.hpp"
 #include "player/money.hpp"
 #include "player/player_controller.hpp"
@@ -71,8 +72,13 @@ void PlayerController::serve_head(float amount, bool& guard) {
 void PlayerController::pay_drink(bool& guard, rt::Object& drinker) {
     guard = true;
     served_ = &drinker;
-    add_money(world(), PlayerController::drink_price);
+    if (auto* walker = drinker.get_component<ActiveBoyController>()) walker->drink_served();
+    auto& store = world().service<rt::SettingsStore>();
+    add_money(world(), PlayerController::drink_price,
+              {{contract::keys::EarnedMoney,
+                saturating_add(store.get_int(contract::keys::EarnedMoney), PlayerController::drink_price)}});
     QelTemplate::PlaySound(contract::sounds::drink);
+    QelTemplate::Vibrate(world(), QelTemplate::pulses::drink);
     start_routine(drink_bill_burst());
     if (auto* animator = drinker.get_component<rt::Animator>()) animator->set_trigger(contract::anim::Drink);
     invoke(contract::methods::DrinkSonrasiGezmeGecikme, after_drink_delay);
@@ -186,5 +192,6 @@ void PlayerController::HadiHadi() {
     if (auto* bar = CurrentHadiSlider->get_component<rt::ProgressBar>()) {
         bar->set_value(bar->value() + help_push);
         QelTemplate::PlaySound(contract::sounds::cheer);
+        QelTemplate::Vibrate(world(), QelTemplate::pulses::help);
     }
 }

@@ -16,6 +16,7 @@
 #include "app/conservation.hpp"
 #include "app/game_setup.hpp"
 #include "app/state_dump.hpp"
+#include "player/full_gym.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "tests/support/real_gym.hpp"
@@ -248,6 +249,38 @@ TEST_F(AutoplayTest, AnUnusableReportFolderIsSaidBeforeThePlay) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("--report: cannot make the folder"), std::string::npos) << said;
     EXPECT_EQ(said.find("autoplay 1:00"), std::string::npos) << "it played first";
+}
+
+}  // namespace
+
+namespace {
+
+// The full gym's end card covers the game panel and its joystick: the autoplayer taps CONTINUE, as a
+// player does, and plays on (collects, helps) in the full gym.
+TEST_F(AutoplayTest, AfterTheLastPurchaseTheEndCardIsDismissedAndPlayGoesOn) {
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        std::vector<std::pair<std::string, int>> keys;
+        for (const auto& [k, v] : full_gym_purchases()) keys.emplace_back(std::string(k), v);
+        keys.emplace_back("alinanBisikletSayisi", 7);
+        keys.emplace_back("FinishShown", 0);
+        keys.emplace_back("Money", 1700);
+        auto world = start("finish" + std::to_string(seed) + ".db", seed, keys);
+        ASSERT_TRUE(world);
+        gymfloor::AutoplaySession session(*world);
+        bool shown = false;
+        gymfloor::autoplay_for(*world, session, 150, 20, [&] {
+            shown = shown || gymfloor::state_json(*world)["panels"]["end"]["active"].get<bool>();
+        });
+        auto& store = world->service<rt::SettingsStore>();
+        EXPECT_EQ(store.get_int("alinanBisikletSayisi"), 8);
+        EXPECT_TRUE(shown);
+        const json s = gymfloor::state_json(*world);
+        EXPECT_FALSE(s["panels"]["end"]["active"].get<bool>()) << "dismissed";
+        EXPECT_TRUE(s["panels"]["game"]["active"].get<bool>());
+        EXPECT_GT(store.get_int("EarnedMoney"), 0) << "collected after the finish";
+        expect_no_errors(*world);
+    }
 }
 
 }  // namespace

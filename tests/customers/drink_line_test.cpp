@@ -73,7 +73,9 @@ TEST_F(DrinkLine, ADrinkerLeavesTheChangingRoomsListAsItJoins) {
     for (auto& r : room().Giyinenler) EXPECT_NE(r, c) << "in two lines at once";
 }
 
-TEST_F(DrinkLine, WithFourInLineAFifthDrinkerLeavesPayingInsteadOfStandingInTheChangingRoom) {
+// It had nothing, so it pays nothing (and is still counted out of the gym: the idle player's scenario
+// checks the inside count).
+TEST_F(DrinkLine, WithFourInLineAFifthDrinkerLeavesUnpaidInsteadOfStandingInTheChangingRoom) {
     open_bar_only();
     ASSERT_GE(run_until([&] { return dressed() >= 5; }, 120), 0);
     cmd("frames 1");
@@ -92,8 +94,12 @@ TEST_F(DrinkLine, WithFourInLineAFifthDrinkerLeavesPayingInsteadOfStandingInTheC
     };
     EXPECT_GE(run_until([&] { return !listed_in_room(); }, 5), 0) << "it walks out of the room";
     const int payments = state()["cash_desk"]["payments"];
+    ASSERT_GE(
+        run_until([&] { return !gone || gone->get_component<ActiveBoyController>()->counted_out(); }, 30), 0)
+        << "it passes the desk";
+    EXPECT_FALSE(gone && gone->get_component<ActiveBoyController>()->has_paid());
     ASSERT_GE(run_until([&] { return !gone; }, 30), 0) << "it reaches the exit";
-    EXPECT_GE(state()["cash_desk"]["payments"].get<int>(), payments + 1) << "paying at the desk on the way";
+    EXPECT_EQ(state()["cash_desk"]["payments"].get<int>(), payments) << "nothing paid at the desk";
 }
 
 }  // namespace

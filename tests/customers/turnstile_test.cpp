@@ -170,6 +170,7 @@ TEST_F(Turnstile, TwoLockersAdmitSixAndTheSeventhWaitsUntilOneHasPaid) {
             if (w->teksefer3) leaver = w;
         ASSERT_NE(leaver, nullptr);
         rt::Ref<rt::Object> gone = &leaver->object();
+        leaver->drink_served();  // it had a drink, so it pays
         leaver->GYMexit();
         ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 5; }, 30), 0);
         EXPECT_EQ(state()["cash_desk"]["payments"], 1);

@@ -66,23 +66,74 @@ TEST_F(Tutorial, TheZonesOnThePurchaseZonesBuyALockerAndABenchPressOnTheWay) {
     EXPECT_TRUE(TutorialManager::instance->teksefer);  // the tutorial customer comes
 }
 
-// Money spent elsewhere cannot lock a new player out: while the locker or bench press the tutorial needs
-// is missing, the balance is kept at what the missing ones cost.
-TEST_F(Tutorial, MoneySpentElsewhereIsToppedUpToWhatTheTutorialNeeds) {
+// Money spent elsewhere cannot lock a new player out, nor can the help be drawn on again and again: a
+// player who spends the starting 800 on the bartender and then tries a treadmill, the locker and the
+// bench press gets one top-up, on the locker's zone, of what the two still cost beyond the balance; the
+// treadmill stays unbought. A first run that starts over starts over whole, with its top-up.
+TEST_F(Tutorial, OneTopUpPerFirstRunCoversWhatTheTutorialStillNeeds) {
+    play();
+    struct Visit {
+        const char* zone;
+        int money_after;
+        int top_up_after;
+    };
+    for (const Visit v :
+         {Visit{"BuyBarmen", 100, 0}, Visit{"BuyKosuBandi", 100, 0}, Visit{"BuyDolap", 200, 250},
+          Visit{"BuyKosuBandi", 200, 250}, Visit{"BencPress", 0, 250}, Visit{"BuyKosuBandi", 0, 250}}) {
+        SCOPED_TRACE(v.zone);
+        ASSERT_EQ(cmd(std::string("walk ") + v.zone), "ok");
+        cmd("stick 0 0");
+        cmd("run 3");
+        EXPECT_EQ(money(), v.money_after);
+        EXPECT_EQ(state()["top_up"], v.top_up_after);
+    }
+    EXPECT_EQ(store().get_int("Barmen"), 1);
+    EXPECT_EQ(store().get_int("AlinanDolapSayisi"), 1);
+    EXPECT_EQ(store().get_int("alinanBencPressSayisi"), 1);
+    EXPECT_EQ(store().get_int("alinanKosuBandiSayisi"), 0);
+
+    // Starting over: 800 and an empty gym again, and the top-up is there to be given once more.
+    cmd("restart");
+    cmd("run 0.2");
+    cmd("press StartButton");
+    cmd("run 1");
+    EXPECT_EQ(money(), 800);
+    EXPECT_EQ(state()["top_up"], 0);
+    cmd("walk BuyBarmen");
+    cmd("run 3");
+    cmd("walk BencPress");
+    cmd("run 3");
+    EXPECT_EQ(store().get_int("alinanBencPressSayisi"), 1);
+    EXPECT_EQ(money(), 150);  // what the locker costs
+    EXPECT_EQ(state()["top_up"], 250);
+}
+
+// Once means once: a balance that falls short again after the top-up (here set so by hand, as no price
+// lets a player do it) gets nothing more, and the zone refuses.
+TEST_F(Tutorial, TheTopUpIsGivenOnlyOnce) {
     play();
     cmd("walk BuyBarmen");
     cmd("run 3");
-    ASSERT_EQ(store().get_int("Barmen"), 1);
-    EXPECT_EQ(money(), 150 + 200);
     cmd("walk BuyDolap");
-    cmd("run 2");
-    EXPECT_EQ(money(), 200);
+    cmd("run 3");
+    ASSERT_EQ(state()["top_up"], 250);
+    store().set_int("Money", 50);
     cmd("walk BencPress");
-    cmd("run 2");
-    EXPECT_EQ(store().get_int("alinanBencPressSayisi"), 1);
-    EXPECT_EQ(money(), 0);
-    cmd("run 1");
-    EXPECT_EQ(money(), 0);  // nothing more is handed out once both are bought
+    cmd("run 3");
+    EXPECT_EQ(money(), 50);
+    EXPECT_EQ(store().get_int("alinanBencPressSayisi"), 0);
+    EXPECT_EQ(state()["top_up"], 250);
+}
+
+// With the balance enough for what the tutorial needs, nothing is handed out, however the player spends.
+TEST_F(Tutorial, NoTopUpWhileTheBalanceCoversTheTutorial) {
+    play();
+    for (const char* zone : {"BuyKosuBandi", "BuyDolap", "BencPress"}) {
+        ASSERT_EQ(cmd(std::string("walk ") + zone), "ok");
+        cmd("run 3");
+    }
+    EXPECT_EQ(money(), 800 - 250 - 150 - 200);
+    EXPECT_EQ(state()["top_up"], 0);
 }
 
 TEST_F(Tutorial, TheTutorialCustomerWaitsForALockerAndABenchPress) {

@@ -2,6 +2,7 @@
 // surface, with a few direct looks at the world where the state line does not carry what a test needs.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -38,8 +39,13 @@ class GymTest : public ::testing::Test {
         if (hint_seen) keys.emplace_back("tutorial-sample", 1);
         for (auto& [key, value] : stored) keys.emplace_back(key, value);
         // A new file for every start of a table's case; restarts keep the file.
-        world = testing_support::start_real_gym(options, dir.path() / ("store" + std::to_string(++starts_) + ".db"),
-                                                7, keys);
+        const auto store = dir.path() / ("store" + std::to_string(++starts_) + ".db");
+        if (seed_with) {
+            rt::SettingsStore seed;
+            seed.open(store);
+            seed_with(seed);
+        }
+        world = testing_support::start_real_gym(options, store, 7, keys);
         ASSERT_TRUE(world);
         automation = std::make_unique<gymfloor::Automation>(*world, options);
     }
@@ -99,6 +105,7 @@ class GymTest : public ::testing::Test {
     std::unique_ptr<rt::World> world;
     std::unique_ptr<gymfloor::Automation> automation;
     bool hint_seen = true;
+    std::function<void(rt::SettingsStore&)> seed_with;  // writes before `stored`, when set
     int line_ = 0;
     int starts_ = 0;
 };

@@ -117,6 +117,7 @@ TEST_F(Handoff, ALeavingWalkerPaysOnceHoweverOftenItEntersTheDesk) {
     auto& w = *o.get_component<ActiveBoyController>();
     turnstile().icerdekiMusteriSayisi = 1;
     cmd("frames 1");
+    w.drink_served();  // it had its drink, so it pays
     w.GYMexit();
     auto* agent = o.get_component<rt::NavAgent>();
     agent->stop();
