@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/autoplay/autoplay_report.hpp"
-#include "app/setup/game_setup.hpp"
-#include "app/replay/replay_session.hpp"
+#include <unistd.h>
+
 #include "app/automation/state_dump.hpp"
+#include "app/autoplay/autoplay_report.hpp"
+#include "app/replay/replay_session.hpp"
+#include "app/setup/game_setup.hpp"
 #include "frame/contract.hpp"
 #include "player/biriken_para_script.hpp"
 #include "runtime/nav/nav_service.hpp"
@@ -128,6 +130,15 @@ void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, do
     world.service<rt::UiService>().clear_stick_override();
 }
 
+std::string failure_replay_path(const Options& options) {
+    const std::string name = "failure-seed" + std::to_string(options.seed) + ".replay";
+    if (!options.report_dir.empty()) return (std::filesystem::path(options.report_dir) / name).string();
+    std::error_code ec;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+    return (tmp / ("gymfloor-autoplay-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
 int run_autoplay_headless(const Options& options) {
     if (!report_folder_ready(options)) return 2;
     replay::StoreKeys store_before;
@@ -135,12 +146,14 @@ int run_autoplay_headless(const Options& options) {
     if (!world) return 1;
     track_customers(*world);
     replay::Recorder recorder;
-    if (!options.record.empty()) {
+    if (!recorder.begin_if_asked(*world, options, store_before)) return 1;
+    // Without --record, a replay is taken all the same and kept only if the game logs an error: it ends
+    // at that frame, a bug report to play back.
+    replay::FailureReplay failure;
+    if (options.record.empty()) {
         std::string error;
-        if (!recorder.begin(*world, options.record, options.seed, store_before, error)) {
-            std::cerr << "gymfloor: " << error << "\n";
-            return 1;
-        }
+        if (!failure.begin(*world, failure_replay_path(options), options.seed, store_before, error))
+            std::cerr << "autoplay: " << error << "; a failure will leave no replay\n";
     }
     AutoplaySession session(*world);
     auto& store = world->service<rt::SettingsStore>();
@@ -151,16 +164,17 @@ int run_autoplay_headless(const Options& options) {
         *world, session, options.seconds, options.fps,
         [&] {
             recorder.after_frame(1.0 / options.fps);
+            failure.after_frame(1.0 / options.fps, world->log().error_count() != 0);
             const double t = world->time().scene_time();
             if (t + 1e-9 >= next_minute * 60.0) {
                 const auto& rec = session.record();
                 const auto& s = rec.samples();
                 std::cerr << "autoplay " << clock(next_minute * 60.0) << "  balance "
                           << store.get_int("Money") << "  desk "
-                          << (s.empty() ? 0 : s.back().desk_payments * birikenParaScript::payment) << "  purchases "
-                          << rec.purchases().size() << "/" << rec.zones_total() << "  inside "
-                          << (s.empty() ? 0 : s.back().inside) << "/" << (s.empty() ? 0 : s.back().capacity)
-                          << "  " << session.goal().what << "\n";
+                          << (s.empty() ? 0 : s.back().desk_payments * birikenParaScript::payment)
+                          << "  purchases " << rec.purchases().size() << "/" << rec.zones_total()
+                          << "  inside " << (s.empty() ? 0 : s.back().inside) << "/"
+                          << (s.empty() ? 0 : s.back().capacity) << "  " << session.goal().what << "\n";
                 ++next_minute;
             }
         },
@@ -188,7 +202,13 @@ int run_autoplay_headless(const Options& options) {
               << session.taps() << " taps, " << session.missed_taps() << " hit nothing\n"
               << "autoplay: wall time in the game's frames " << split.game
               << " s, in the player's looks and steering " << split.player << " s\n";
-    if (world->log().error_count() != 0) status = 1;
+    if (world->log().error_count() != 0) {
+        status = 1;
+        if (!failure.kept().empty())
+            std::cerr << "autoplay: the game logged an error at frame " << failure.recorder().frames()
+                      << "; the session up to it plays back with: gymfloor --replay " << failure.kept()
+                      << "\n";
+    }
     return status;
 }
 

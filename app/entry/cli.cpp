@@ -20,7 +20,9 @@ int run_game(const Options& options) {
     }
     // The navigation surface and the sounds are read back from the user's cache folder at later starts.
     rt::build_cache::set_folder(rt::build_cache::default_folder());
-    if (!options.replay.empty()) return replay::run_replay(options);
+    // A replay plays in the window unless asked to play headless or there is no display to show it on.
+    if (!options.replay.empty() && (options.headless || !display_present()))
+        return replay::run_replay(options);
     if (options.autoplay && !options.headless && !display_present()) {
         Options headless = options;
         headless.headless = true;

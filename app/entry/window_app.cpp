@@ -13,8 +13,8 @@
 
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/autoplay_report.hpp"
-#include "app/setup/game_setup.hpp"
 #include "app/replay/replay_session.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/core/object.hpp"
 #include "runtime/platform/sdl_haptics.hpp"
@@ -82,7 +82,40 @@ int take_screenshot(const Options& options) {
     return 0;
 }
 
+// A replay played in the window at the pace it was recorded: its own inputs drive the game, the window
+// only shows it (and Escape or closing it stops the playback there).
+int play_replay(const Options& options) {
+    int status = 0;
+    auto playback = replay::Playback::start(options, status);
+    if (!playback) return status;
+    // The window the session was played in, so that the UI is laid out as it was.
+    Options sized = options;
+    sized.window_w = std::max(16, static_cast<int>(playback->screen_size().x));
+    sized.window_h = std::max(16, static_cast<int>(playback->screen_size().y));
+    auto window = open_window(sized, false);
+    if (!window) return 1;
+    rt::World& world = playback->world();
+    auto& render = world.service<rt::RenderService>();
+    render.attach(*window);
+    render.set_scene_scale({options.scene_scale});
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 due = SDL_GetPerformanceCounter();
+    while (!playback->done() && window->pump_quit_only()) {
+        due += static_cast<Uint64>(playback->next_frame_time() * ticks);
+        playback->step();
+        window->swap();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now < due)
+            SDL_Delay(static_cast<Uint32>(static_cast<double>(due - now) / ticks * 1000));
+        else
+            due = now;  // behind (a slow machine, a debug build): carry on from here, not in a rush
+    }
+    render.detach();
+    return playback->finish();
+}
+
 int play(const Options& options) {
+    if (!options.replay.empty()) return play_replay(options);
     if (options.autoplay && !report_folder_ready(options)) return 2;
     auto window = open_window(options, false);
     if (!window) return 1;
@@ -90,13 +123,7 @@ int play(const Options& options) {
     auto world = start_game_or_report(options, &store_before);
     if (!world) return 1;
     replay::Recorder recorder;
-    if (!options.record.empty()) {
-        std::string error;
-        if (!recorder.begin(*world, options.record, options.seed, store_before, error)) {
-            std::cerr << "gymfloor: " << error << "\n";
-            return 1;
-        }
-    }
+    if (!recorder.begin_if_asked(*world, options, store_before)) return 1;
     // Sound goes to the audio device when there is one; without it the game plays silent.
     if (!world->service<rt::AudioService>().use_sdl_backend())
         std::cerr << "gymfloor: no sound device found; the game plays silent\n";

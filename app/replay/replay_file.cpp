@@ -1,5 +1,6 @@
 #include "app/replay/replay_file.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -88,8 +89,8 @@ Writer::~Writer() {
 }
 
 bool Writer::open(const std::string& path, unsigned long long seed,
-                  const std::vector<std::pair<std::string, int>>& store, const std::vector<std::string>& fields,
-                  std::string& error) {
+                  const std::vector<std::pair<std::string, int>>& store,
+                  const std::vector<std::string>& fields, std::string& error) {
     file_ = open_file(path.c_str(), true);
     if (!file_) {
         error = "--record: cannot write '" + path + "'";
@@ -110,6 +111,10 @@ void Writer::line(const std::string& text) {
     put(static_cast<File>(file_), text + "\n");
 }
 
+void Writer::hidden(const std::string& name) {
+    if (file_) line("hide " + name);
+}
+
 void Writer::flush_run() {
     if (run_ > 0) line("f " + std::to_string(run_));
     run_ = 0;
@@ -119,7 +124,10 @@ void Writer::frame(double dt, const std::vector<rt::InputEvent>& inputs) {
     if (!file_) return;
     if (dt != dt_ || !inputs.empty()) flush_run();
     if (dt != dt_) {
-        line("dt " + number(dt, 17));
+        // The shortest text that reads back as the same double: a window's whole microseconds stay short.
+        char buf[40];
+        const auto written = std::to_chars(buf, buf + sizeof buf, dt);
+        line("dt " + std::string(buf, written.ptr));
         dt_ = dt;
     }
     for (const auto& e : inputs) {
@@ -188,8 +196,8 @@ std::optional<Replay> read_replay(const std::string& path, std::string& error) {
         if (n == 1) {
             if (tag != "gymfloor-replay" || !(s >> r.version)) return fail("not a gymfloor replay");
             if (r.version < 1 || r.version > kFormatVersion)
-                return fail("replay format " + std::to_string(r.version) + " is newer than this build reads (" +
-                            std::to_string(kFormatVersion) + ")");
+                return fail("replay format " + std::to_string(r.version) +
+                            " is newer than this build reads (" + std::to_string(kFormatVersion) + ")");
             continue;
         }
         if (tag == "build") {
@@ -199,12 +207,19 @@ std::optional<Replay> read_replay(const std::string& path, std::string& error) {
         } else if (tag == "store") {
             std::string key;
             long long v = 0;
-            if (!(s >> key >> v) || v < INT32_MIN || v > INT32_MAX) return fail("store: expected a key and a number");
+            if (!(s >> key >> v) || v < INT32_MIN || v > INT32_MAX)
+                return fail("store: expected a key and a number");
             r.store.emplace_back(key, static_cast<int>(v));
         } else if (tag == "fields") {
             for (std::string f; s >> f;) r.fields.push_back(f);
+        } else if (tag == "hide") {
+            std::string name;
+            if (!(s >> name) || !r.frames.empty())
+                return fail("hide: expected an object's name, before the first frame");
+            r.hidden.push_back(name);
         } else if (tag == "dt") {
-            if (!(s >> dt) || !std::isfinite(dt) || dt < 0 || dt > 1) return fail("dt: expected seconds in [0, 1]");
+            if (!(s >> dt) || !std::isfinite(dt) || dt < 0 || dt > 1)
+                return fail("dt: expected seconds in [0, 1]");
         } else if (tag == "e") {
             std::string kind;
             rt::InputEvent e{};

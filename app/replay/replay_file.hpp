@@ -4,11 +4,12 @@
 //
 // On disk: gzip-compressed text, one record a line, written as the session goes and flushed every second
 // of game, so a crash or a kill leaves a replay that plays up to its last flush.
-//   gymfloor-replay 1               format version
+//   gymfloor-replay 2               format version (1: the same without hide lines)
 //   build <id>                      the build that recorded it
 //   seed <n>
 //   store <key> <value>             one line a key, as the store held them before the first scene loaded
 //   fields <name> ...               the state line's fields, in the order checkpoints hash them
+//   hide <object>                   an object the session's setup set inactive before its first frame
 //   dt <seconds>                    frame time from the next frame on
 //   e <kind> <x> <y> [name]         an input, taken before the next frame
 //   f <count>                       that many frames stepped (inputs belong to the first of them)
@@ -26,7 +27,7 @@
 
 namespace gymfloor::replay {
 
-inline constexpr int kFormatVersion = 1;
+inline constexpr int kFormatVersion = 2;
 inline constexpr std::int64_t kCheckEvery = 120;  // frames between state hashes
 
 // The build's identity: version, and the source revision where the build knew it.
@@ -49,6 +50,7 @@ struct Replay {
     unsigned long long seed = 1;
     std::vector<std::pair<std::string, int>> store;
     std::vector<std::string> fields;
+    std::vector<std::string> hidden;  // objects set inactive before the first frame
     std::vector<Frame> frames;
     std::vector<Checkpoint> checkpoints;
     bool ended = false;  // false: cut short (a crash, a kill); plays up to its last frame
@@ -65,6 +67,8 @@ class Writer {
     bool open(const std::string& path, unsigned long long seed,
               const std::vector<std::pair<std::string, int>>& store, const std::vector<std::string>& fields,
               std::string& error);
+    // Before the first frame: the object named `name` was set inactive.
+    void hidden(const std::string& name);
     void frame(double dt, const std::vector<rt::InputEvent>& inputs);
     void checkpoint(const Checkpoint& c);
     void close(std::int64_t frames);

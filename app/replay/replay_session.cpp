@@ -1,14 +1,15 @@
 #include "app/replay/replay_session.hpp"
 
+#include <filesystem>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/state_dump.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/autoplay_report.hpp"
-#include "app/setup/game_setup.hpp"
 #include "app/autoplay/play_places.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/ui_service.hpp"
 
@@ -69,7 +70,8 @@ void apply(rt::World& world, const rt::InputEvent& e) {
     }
 }
 
-std::string differing_fields(const Checkpoint& want, const Checkpoint& got, const std::vector<std::string>& names) {
+std::string differing_fields(const Checkpoint& want, const Checkpoint& got,
+                             const std::vector<std::string>& names) {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool same = i < want.fields.size() && i < got.fields.size() && want.fields[i] == got.fields[i];
@@ -94,8 +96,8 @@ Checkpoint checkpoint_of(rt::World& world, std::int64_t frame, std::vector<std::
     return c;
 }
 
-bool Recorder::begin(rt::World& world, const std::string& path, unsigned long long seed, const StoreKeys& store,
-                     std::string& error) {
+bool Recorder::begin(rt::World& world, const std::string& path, unsigned long long seed,
+                     const StoreKeys& store, std::string& error) {
     world_ = &world;
     track_customers(world);
     std::vector<std::string> fields;
@@ -103,6 +105,19 @@ bool Recorder::begin(rt::World& world, const std::string& path, unsigned long lo
     if (!writer_.open(path, seed, store, fields, error)) return false;
     world.input().set_journal(&journal_);
     return true;
+}
+
+bool Recorder::begin_if_asked(rt::World& world, const Options& options, const StoreKeys& store) {
+    if (options.record.empty()) return true;
+    std::string error;
+    if (begin(world, options.record, options.seed, store, error)) return true;
+    std::cerr << "gymfloor: " << error << "\n";
+    return false;
+}
+
+void Recorder::hide(rt::World& world, const std::string& name) {
+    if (rt::Object* o = world.find(name)) o->set_active(false);
+    writer_.hidden(name);
 }
 
 void Recorder::after_frame(double dt) {
@@ -123,85 +138,149 @@ Recorder::~Recorder() {
     end();
 }
 
-int run_replay(const Options& options) {
+bool FailureReplay::begin(rt::World& world, const std::string& path, unsigned long long seed,
+                          const StoreKeys& store, std::string& error) {
+    path_ = path;
+    return recorder_.begin(world, path, seed, store, error);
+}
+
+void FailureReplay::after_frame(double dt, bool failed) {
+    if (!recorder_.recording()) return;
+    recorder_.after_frame(dt);
+    if (!failed) return;
+    recorder_.end();
+    kept_ = path_;
+}
+
+FailureReplay::~FailureReplay() {
+    if (path_.empty() || !kept_.empty()) return;
+    recorder_.end();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+}
+
+std::unique_ptr<Playback> Playback::start(const Options& options, int& status) {
     std::string error;
-    const auto replay = read_replay(options.replay, error);
+    auto replay = read_replay(options.replay, error);
     if (!replay) {
         std::cerr << "gymfloor: " << error << "\n";
-        return 2;
+        status = 2;
+        return nullptr;
     }
-    const bool same_build = replay->build == build_id();
-    if (!same_build)
-        std::cerr << "gymfloor: --replay: recorded by build " << replay->build << ", playing on build " << build_id()
-                  << ": it may part from the recording, and where it does is reported\n";
+    std::unique_ptr<Playback> p(new Playback);
+    p->options_ = options;
+    p->replay_ = std::move(*replay);
+    const Replay& r = p->replay_;
+    p->same_build_ = r.build == build_id();
+    if (!p->same_build_)
+        std::cerr << "gymfloor: --replay: recorded by build " << r.build << ", playing on build "
+                  << build_id() << ": it may part from the recording, and where it does is reported\n";
 
-    // The session's own start: its seed, and its store in memory as the first scene found it, so that a
-    // replay never touches a saved game.
+    // The session's own start: its seed, and its store in memory as the first scene found it.
     Options start = options;
-    start.seed = replay->seed;
-    auto world = make_world(start);
-    auto& store = world->service<rt::SettingsStore>();
-    for (const auto& [key, value] : replay->store) store.set_int(key, value);
+    start.seed = r.seed;
+    p->world_ = make_world(start);
+    auto& store = p->world_->service<rt::SettingsStore>();
+    for (const auto& [key, value] : r.store) store.set_int(key, value);
     try {
-        world->load_scene(0);
+        p->world_->load_scene(0);
     } catch (const std::exception& e) {
         std::cerr << "gymfloor: " << e.what() << "\n";
-        return 1;
+        status = 1;
+        return nullptr;
     }
-    track_customers(*world);
-
+    track_customers(*p->world_);
+    for (const auto& name : r.hidden) {
+        rt::Object* o = p->world_->find(name);
+        if (!o) {
+            std::cerr << "gymfloor: --replay: the recording hid '" << name
+                      << "', which this game does not have\n";
+            status = 1;
+            return nullptr;
+        }
+        o->set_active(false);
+    }
     // The report of a human game: the autoplayer's record, kept by looking as the autoplayer looks.
-    PlayRecord record;
-    PlacesView places(*world);
-    double next_look = AutoplaySession::look_interval;
-
-    const std::int64_t last =
-        options.until > 0 ? std::min<std::int64_t>(options.until, static_cast<std::int64_t>(replay->frames.size()))
-                           : static_cast<std::int64_t>(replay->frames.size());
-    std::size_t next_check = 0;
-    int status = 0;
-    std::int64_t first_difference = 0;
-    for (std::int64_t f = 1; f <= last; ++f) {
-        const Frame& frame = replay->frames[static_cast<std::size_t>(f - 1)];
-        for (const auto& e : frame.inputs) apply(*world, e);
-        world->step_frame(frame.dt);
-        if (!options.report_dir.empty() && world->time().scene_time() + 1e-9 >= next_look) {
-            record.observe(state_json(*world, StateDetail::Play), places.look());
-            next_look += AutoplaySession::look_interval;
-        }
-        while (next_check < replay->checkpoints.size() && replay->checkpoints[next_check].frame < f) ++next_check;
-        if (next_check < replay->checkpoints.size() && replay->checkpoints[next_check].frame == f) {
-            const Checkpoint& want = replay->checkpoints[next_check];
-            const Checkpoint got = checkpoint_of(*world, f);
-            if (got.state != want.state && !first_difference) {
-                first_difference = f;
-                std::cerr << "gymfloor: --replay: the game state differs from the recording at frame " << f << " ("
-                          << world->time().scene_time() << " s): " << differing_fields(want, got, replay->fields)
-                          << "\n";
-                status = 1;
-                if (same_build) break;  // the same build must play its own replays exactly
-            }
-        }
-    }
-    const std::int64_t played = std::min(last, static_cast<std::int64_t>(world->time().frame));
-    if (!first_difference)
-        std::cout << "replay: " << played << " frames (" << world->time().scene_time()
-                  << " s of game) played as recorded" << (replay->ended ? "" : "; the recording was cut short")
-                  << "\n";
     if (!options.report_dir.empty()) {
-        record.finish();
+        p->record_ = std::make_unique<PlayRecord>();
+        p->places_ = std::make_unique<PlacesView>(*p->world_);
+        p->next_look_ = AutoplaySession::look_interval;
+    }
+    const auto frames = static_cast<std::int64_t>(r.frames.size());
+    p->last_ = options.until > 0 ? std::min<std::int64_t>(options.until, frames) : frames;
+    return p;
+}
+
+Playback::~Playback() = default;
+
+glm::vec2 Playback::screen_size() const {
+    for (const Frame& f : replay_.frames)
+        for (const auto& e : f.inputs)
+            if (e.kind == rt::InputEvent::Kind::ScreenSize) return e.value;
+    return {options_.window_w, options_.window_h};
+}
+
+double Playback::next_frame_time() const {
+    return done() ? 0 : replay_.frames[static_cast<std::size_t>(frame_)].dt;
+}
+
+void Playback::step() {
+    if (done()) return;
+    rt::World& world = *world_;
+    const Frame& frame = replay_.frames[static_cast<std::size_t>(frame_)];
+    const std::int64_t f = ++frame_;
+    for (const auto& e : frame.inputs) apply(world, e);
+    world.step_frame(frame.dt);
+    if (record_ && world.time().scene_time() + 1e-9 >= next_look_) {
+        record_->observe(state_json(world, StateDetail::Play), places_->look());
+        next_look_ += AutoplaySession::look_interval;
+    }
+    const auto& checks = replay_.checkpoints;
+    while (next_check_ < checks.size() && checks[next_check_].frame < f) ++next_check_;
+    if (next_check_ >= checks.size() || checks[next_check_].frame != f) return;
+    const Checkpoint& want = checks[next_check_];
+    const Checkpoint got = checkpoint_of(world, f);
+    if (got.state == want.state || first_difference_) return;
+    first_difference_ = f;
+    std::cerr << "gymfloor: --replay: the game state differs from the recording at frame " << f << " ("
+              << world.time().scene_time() << " s): " << differing_fields(want, got, replay_.fields) << "\n";
+    if (same_build_) stopped_ = true;  // the same build must play its own replays exactly
+}
+
+int Playback::finish() {
+    int status = first_difference_ ? 1 : 0;
+    rt::World& world = *world_;
+    if (!first_difference_) {
+        std::cout << "replay: " << frame_ << " frames (" << world.time().scene_time()
+                  << " s of game) played as recorded";
+        if (frame_ < static_cast<std::int64_t>(replay_.frames.size()))
+            std::cout << "; stopped before frame " << frame_ + 1 << " of " << replay_.frames.size();
+        else if (!replay_.ended)
+            std::cout << "; the recording was cut short";
+        std::cout << "\n";
+    }
+    if (record_) {
+        record_->finish();
         RunInfo info;
-        info.seed = replay->seed;
-        info.seconds = world->time().scene_time();
+        info.seed = replay_.seed;
+        info.seconds = world.time().scene_time();
         info.fps = 0;
         info.store = "the replay's store";
-        error = write_report(options.report_dir, record, info);
+        const std::string error = write_report(options_.report_dir, *record_, info);
         if (!error.empty()) {
             std::cerr << "gymfloor: " << error << "\n";
             status = 1;
         }
     }
     return status;
+}
+
+int run_replay(const Options& options) {
+    int status = 0;
+    auto playback = Playback::start(options, status);
+    if (!playback) return status;
+    while (!playback->done()) playback->step();
+    return playback->finish();
 }
 
 }  // namespace gymfloor::replay

@@ -64,7 +64,8 @@ std::string usage() {
            "  --scene-scale S       draw the 3D scene at S (0.25 to 1) of the window's resolution, the UI\n"
            "                        at the full one (default: all of it up to about a megapixel)\n"
            "  --record FILE         write a replay of the session (window or autoplay) as it is played\n"
-           "  --replay FILE         play a replay back headless on a store in memory, stopping where the\n"
+           "  --replay FILE         play a replay back on a store in memory, in the window at its own pace\n"
+           "                        (headless with --headless or without a display), stopping where the\n"
            "                        game state parts from the recording; with --report DIR, the report\n"
            "  --until FRAME         with --replay: stop after that frame\n"
            "  --check-content       load every scene and prefab, check the scene contract, report errors\n"
@@ -218,8 +219,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--until stops a replay; it needs --replay";
         return std::nullopt;
     }
-    if (!o.replay.empty() && (o.autoplay || !o.script.empty() || !o.record.empty() || !o.screenshot.empty())) {
-        error = "--replay plays a recorded session; it takes no --autoplay, --script, --record or --screenshot";
+    if (!o.replay.empty() &&
+        (o.autoplay || !o.script.empty() || !o.record.empty() || !o.screenshot.empty())) {
+        error =
+            "--replay plays a recorded session; it takes no --autoplay, --script, --record or --screenshot";
         return std::nullopt;
     }
     if (!o.record.empty() && (!o.script.empty() || !o.screenshot.empty() || o.check_content)) {

@@ -1,13 +1,15 @@
 #include "app/soak/soak.hpp"
 
+#include <cctype>
 #include <filesystem>
 #include <iomanip>
 #include <map>
 #include <sstream>
 
-#include "app/autoplay/autoplay.hpp"
-#include "app/setup/game_setup.hpp"
 #include "app/automation/state_dump.hpp"
+#include "app/autoplay/autoplay.hpp"
+#include "app/replay/replay_session.hpp"
+#include "app/setup/game_setup.hpp"
 #include "frame/contract.hpp"
 #include "frame/tutorial_sample.hpp"
 #include "player/biriken_para_script.hpp"
@@ -62,10 +64,12 @@ std::string SoakResult::summary() const {
     if (!at_end.empty()) out << "\n  at the end: " << at_end;
     for (const auto& v : violations) out << "\n  BROKEN " << v.text();
     for (const auto& e : errors) out << "\n  ERROR " << e;
+    if (!replay.empty()) out << "\n  the run up to its failure plays back with: gymfloor --replay " << replay;
     return out.str();
 }
 
-SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const std::string& dir) {
+SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const std::string& dir,
+                    const FrameRules& more_rules) {
     SoakResult result;
     result.setup = setup.name;
     result.seed = seed;
@@ -81,14 +85,22 @@ SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const
         for (const auto& [key, value] : setup.store) store.set_int(key, value);
     }
     std::string error;
-    auto world = start_game(options, error);
+    replay::StoreKeys store_before;
+    auto world = start_game(options, error, &store_before);
     if (!world) {
         result.errors.push_back(error);
         return result;
     }
     track_customers(*world);
-    if (!setup.bartender_offered)
-        if (rt::Object* zone = world->find("BuyBarmen")) zone->set_active(false);
+    replay::FailureReplay failure;
+    std::string slug = setup.name;
+    for (char& c : slug)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    const auto replay_path =
+        std::filesystem::path(dir) / ("soak-" + slug + "-seed" + std::to_string(seed) + ".replay");
+    if (!failure.begin(*world, replay_path.string(), seed, store_before, error))
+        result.errors.push_back(error);
+    if (!setup.bartender_offered) failure.recorder().hide(*world, "BuyBarmen");
 
     AutoplaySession session(*world);
     Conservation rules;
@@ -102,12 +114,16 @@ SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const
         nlohmann::json fired = nlohmann::json::array();
         for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
         fired_cursor = anim.cursor();
-        auto broken = rules.check(state_json(*world), fired);
+        const nlohmann::json state = state_json(*world);
+        auto broken = rules.check(state, fired);
+        if (broken.empty() && more_rules) broken = more_rules(state, fired);
+        failure.after_frame(1.0 / 60.0, !broken.empty() || world->log().error_count() != 0);
         if (!broken.empty()) {
             result.violations = std::move(broken);
             stopped = true;
         }
     });
+    result.replay = failure.kept();
     result.seconds = world->time().scene_time();
     {
         const auto last = state_json(*world);

@@ -3,8 +3,11 @@
 // first broken rule and names the frame, the rule and the customer.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/autoplay/conservation.hpp"
 
@@ -29,11 +32,20 @@ struct SoakResult {
     std::vector<Violation> violations;  // the first frame's, when a rule broke
     std::vector<std::string> errors;    // errors the game logged
     std::string at_end;                 // where the customers were when the run ended
+    std::string replay;                 // a failed run's replay, ending at the frame that failed
     bool ok() const { return violations.empty() && errors.empty(); }
     std::string summary() const;
 };
 
-// Plays `seconds` of game time at 60 frames per second on a store file under `dir`.
-SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const std::string& dir);
+// The rules checked after each frame, given the state line and what fired since the previous frame;
+// returns the rules broken.
+using FrameRules =
+    std::function<std::vector<Violation>(const nlohmann::json& state, const nlohmann::json& fired)>;
+
+// Plays `seconds` of game time at 60 frames per second on a store file under `dir`, checking the
+// conservation rules after every frame (and `more_rules` when given). A run that breaks one or logs an
+// error leaves its replay under `dir`, ending at the first frame that failed.
+SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const std::string& dir,
+                    const FrameRules& more_rules = {});
 
 }  // namespace gymfloor

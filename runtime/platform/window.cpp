@@ -123,6 +123,18 @@ bool Window::pump(World& world) {
     return !quit_;
 }
 
+bool Window::pump_quit_only() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            quit_ = true;
+#ifndef __EMSCRIPTEN__
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+#endif
+    }
+    return !quit_;
+}
+
 void Window::handle(const SDL_Event& e, World& world) {
     Input& input = world.input();
     switch (e.type) {

@@ -44,6 +44,9 @@ class Window {
     // Handles every pending event, feeding `world`'s input. Returns false once the user asked to quit
     // (Escape or closing the window); the flush callback has run by then.
     bool pump(World& world);
+    // Handles every pending event for quitting only (Escape, closing the window), feeding nothing: a
+    // replay in the window plays its recorded inputs, not the person watching. False once asked to quit.
+    bool pump_quit_only();
     void swap();
 
     glm::ivec2 size() const;           // in window coordinates (what mouse events report)
