@@ -161,7 +161,13 @@ private:
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
     std::uint64_t transform_version_ = 1;
-    // The world matrix as last built and the transform version it was built at (0: not built). Any change
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;
+    bool attached_ = false;   // part of the world (not a tree still being built by the loader)
+    bool persistent_ = false;  // survives scene loads (root objects only)
+    bool destroy_queued_ = false;
+    // The world matrix as last built and the transform version it was built at (0: not built); kept after
+    // the fields above so that the version and the activity, read on every step, stay together. Any change
     // that may move this object moves its version on, so a matching version means that neither it nor an
     // ancestor changed since: placements read every frame do not rebuild the parents' matrices.
     mutable glm::mat4 world_matrix_{1.0f};
@@ -169,11 +175,6 @@ private:
     // Its inverse, built on demand under the same rule (world points brought into this object's space).
     mutable glm::mat4 world_inverse_{1.0f};
     mutable std::uint64_t world_inverse_version_ = 0;
-    bool active_self_ = true;
-    bool active_in_hierarchy_ = false;
-    bool attached_ = false;   // part of the world (not a tree still being built by the loader)
-    bool persistent_ = false;  // survives scene loads (root objects only)
-    bool destroy_queued_ = false;
 };
 
 template <class T>
