@@ -16,14 +16,13 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
-#include "app/autoplay.hpp"
-#include "app/automation.hpp"
-#include "app/cli.hpp"
-#include "app/game_setup.hpp"
+#include "app/automation/automation.hpp"
+#include "app/autoplay/autoplay.hpp"
 #include "app/replay/replay_file.hpp"
 #include "app/replay/replay_session.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/setup/options.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/store/store_schema.hpp"
 #include "tests/support/world_fixture.hpp"
@@ -41,7 +40,8 @@ const std::map<std::string, std::string> family_counts = {{"treadmill", "alinanK
                                                           {"bike", "alinanBisikletSayisi"},
                                                           {"bench", "alinanBencPressSayisi"},
                                                           {"dumbbell", "alinanDumbellSayisi"}};
-const std::map<std::string, int> family_sizes = {{"treadmill", 8}, {"bike", 8}, {"bench", 6}, {"dumbbell", 6}};
+const std::map<std::string, int> family_sizes = {
+    {"treadmill", 8}, {"bike", 8}, {"bench", 6}, {"dumbbell", 6}};
 
 Keys read_keys_file(const fs::path& file) {
     Keys out;
@@ -54,18 +54,13 @@ Keys read_keys_file(const fs::path& file) {
     return out;
 }
 
+// The format a store file holds, read from its header (SQLite's user version, four bytes at offset 60)
+// rather than by SQLite, which would leave a log and its index beside a fixture in the source folder.
 int format_of(const fs::path& file) {
-    sqlite3* db = nullptr;
-    int version = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            version = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return version;
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[64] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return -1;
+    return header[60] << 24 | header[61] << 16 | header[62] << 8 | header[63];
 }
 
 std::vector<fs::path> fixture_stores() {
@@ -102,67 +97,88 @@ class SavedGame : public ::testing::TestWithParam<fs::path> {
     testing_support::TempDir dir;
 };
 
+// How many stations of each family the gym shows after its first frame on `options`' store.
+std::map<std::string, int> stations_shown(const gymfloor::Options& options) {
+    std::string error;
+    auto world = gymfloor::start_game(options, error);
+    EXPECT_TRUE(world) << error;
+    std::map<std::string, int> shown;
+    if (!world) return shown;
+    world->step_frame(1.0 / 60);  // the layout is rebuilt as the scene starts
+    gymfloor::Automation automation(*world, options);
+    const auto state = nlohmann::json::parse(automation.execute("state", 1));
+    for (const auto& station : state.at("stations"))
+        if (station.at("active").get<bool>()) ++shown[station.at("family").get<std::string>()];
+    return shown;
+}
+
 TEST_P(SavedGame, OpensWithEveryKeyRebuildsTheGymAndPlaysAReplayableSession) {
     const fs::path original = GetParam();
     const Keys expected = read_keys_file(fs::path(original).replace_extension(".keys"));
     ASSERT_FALSE(expected.empty());
-    const fs::path store = dir.path() / "store.db";
-    fs::copy_file(original, store);
     const int format = format_of(original);
-
-    // The game's start opens it as it opens a player's store, and finds every key as the old build saved it.
+    const bool past_first_run = get(expected, "tutorial") == 1;
     gymfloor::Options options;
     options.headless = true;
     options.autoplay = true;
     options.seed = 11;
+    const fs::path store = dir.path() / "store.db";
     options.store_path = store.string();
-    std::string error;
-    Keys found;
-    auto world = gymfloor::start_game(options, error, &found);
-    ASSERT_TRUE(world) << error;
-    EXPECT_EQ(found, expected);
-    const bool outdated = format < rt::store_schema::game_format().current;
-    EXPECT_EQ(fs::exists(store.string() + ".v" + std::to_string(format)), outdated)
-        << "the store as it was is kept when, and only when, it was brought up to date";
 
-    // The gym is rebuilt from the saved purchases once the first run is over.
-    gymfloor::Automation automation(*world, options);
-    const auto state = nlohmann::json::parse(automation.execute("state", 1));
-    std::map<std::string, int> shown;
-    for (const auto& station : state.at("stations"))
-        if (station.at("active").get<bool>()) ++shown[station.at("family").get<std::string>()];
-    if (get(expected, "tutorial") == 1)
-        for (const auto& [family, key] : family_counts)
-            EXPECT_EQ(shown[family], std::min(get(expected, key), family_sizes.at(family))) << family;
+    // The gym shows the saved purchases once the first run is over (a first run starts over whole).
+    fs::copy_file(original, store);
+    const auto shown = stations_shown(options);
+    for (const auto& [family, key] : family_counts) {
+        const auto it = shown.find(family);
+        EXPECT_EQ(it == shown.end() ? 0 : it->second,
+                  past_first_run ? std::min(get(expected, key), family_sizes.at(family)) : 0)
+            << family;
+    }
 
-    // A session played on it replays to the same state at every checkpoint.
+    // Afresh: the game's start opens it as it opens a player's store, and finds every key as the old
+    // build saved it; a session played on it replays to the same state at every checkpoint.
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    fs::copy_file(original, store);
     const fs::path replay = dir.path() / "session.replay";
-    gymfloor::replay::Recorder recorder;
-    ASSERT_TRUE(recorder.begin(*world, replay.string(), options.seed, found, error)) << error;
-    gymfloor::AutoplaySession session(*world);
-    constexpr double fps = 60;
-    gymfloor::autoplay_for(*world, session, 30, fps, [&] { recorder.after_frame(1.0 / fps); });
-    recorder.end();
-    world.reset();
-
+    {
+        std::string error;
+        Keys found;
+        auto world = gymfloor::start_game(options, error, &found);
+        ASSERT_TRUE(world) << error;
+        EXPECT_EQ(found, expected);
+        const bool outdated = format < rt::store_schema::game_format().current;
+        EXPECT_EQ(fs::exists(store.string() + ".v" + std::to_string(format)), outdated)
+            << "the store as it was is kept when, and only when, it was brought up to date";
+        gymfloor::replay::Recorder recorder;
+        ASSERT_TRUE(recorder.begin(*world, replay.string(), options.seed, found, error)) << error;
+        {
+            gymfloor::AutoplaySession session(*world);
+            constexpr double fps = 60;
+            gymfloor::autoplay_for(*world, session, 30, fps, [&] { recorder.after_frame(1.0 / fps); });
+        }
+        recorder.end();
+    }
     gymfloor::Options playback;
     playback.headless = true;
     playback.replay = replay.string();
     EXPECT_EQ(gymfloor::replay::run_replay(playback), 0);
 
-    // What was saved before is still there after play; counts and flags only grow.
+    // What was saved before is still there after play. Past the first run counts and flags only grow.
     rt::SettingsStore after;
     after.open(store);
     for (const auto& [key, value] : expected) {
         EXPECT_TRUE(after.has(key)) << key;
-        if (key != "Money" && key != "BirikenPara") EXPECT_GE(after.get_int(key), value) << key;
+        if (past_first_run && key != "Money" && key != "BirikenPara") {
+            EXPECT_GE(after.get_int(key), value) << key;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SavedGame, ::testing::ValuesIn(fixture_stores()), [](const auto& info) {
     std::string name = info.param.stem().string();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                    '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 });
 
