@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/autoplay.hpp"
-#include "app/state_dump.hpp"
+#include "app/automation/state_line.hpp"
+#include "app/autoplay/autoplay.hpp"
 #include "frame/end_panel.hpp"
 #include "frame/ui_manager.hpp"
 #include "player/full_gym.hpp"
@@ -58,8 +58,8 @@ std::vector<std::string> play_sessions(const testing_support::TempDir& dir) {
     for (const auto& s : sessions()) {
         gymfloor::Options options;
         options.autoplay = true;
-        auto world = testing_support::start_real_gym(options, dir.path() / (std::string(s.name) + ".db"), s.seed,
-                                                     s.keys);
+        auto world = testing_support::start_real_gym(options, dir.path() / (std::string(s.name) + ".db"),
+                                                     s.seed, s.keys);
         if (!world) return {};
         gymfloor::track_customers(*world);
         gymfloor::AutoplaySession session(*world);
@@ -94,7 +94,8 @@ void differences(const json& want, const json& got, const std::string& at, std::
         return;
     }
     if (want.is_array() && got.is_array() && want.size() == got.size()) {
-        for (std::size_t i = 0; i < want.size(); ++i) differences(want[i], got[i], at + "/" + std::to_string(i), out);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            differences(want[i], got[i], at + "/" + std::to_string(i), out);
         return;
     }
     if (want.dump() != got.dump()) out.push_back(at + ": " + want.dump() + " became " + got.dump());
