@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/automation/state_dump.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay_report.hpp"
 #include "app/replay/replay_session.hpp"
 #include "app/setup/game_setup.hpp"
@@ -34,7 +34,7 @@ AutoplaySession::~AutoplaySession() {
 }
 
 void AutoplaySession::look() {
-    const nlohmann::json state = state_json(world_, StateDetail::Play);
+    const StateSnapshot state = take_snapshot(world_, StateDetail::Play);
     const nlohmann::json& places = places_.look();
     record_.observe(state, places);
     if (on_look) on_look(state);
@@ -44,9 +44,8 @@ void AutoplaySession::look() {
         if (!world_.service<rt::UiService>().tap(*goal_.tap)) ++missed_taps_;
     }
     path_.clear();
-    if (goal_.walk && !state.at("player").is_null()) {
-        const auto& p = state.at("player").at("pos");
-        const glm::vec3 from(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
+    if (goal_.walk && state.player) {
+        const glm::vec3 from(state.player->pos);
         const glm::vec3 to(goal_.pos.x, from.y, goal_.pos.y);
         if (const auto* nav = world_.find_service<rt::NavService>(); nav && nav->surface())
             path_ = nav->surface()->find_path(from, to);

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/state_dump.hpp"
+#include "app/automation/state_line.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/autoplay_report.hpp"
 #include "app/autoplay/play_places.hpp"
@@ -83,7 +83,7 @@ std::string differing_fields(const Checkpoint& want, const Checkpoint& got,
 }  // namespace
 
 Checkpoint checkpoint_of(rt::World& world, std::int64_t frame, std::vector<std::string>* fields) {
-    nlohmann::json state = state_json(world);
+    nlohmann::json state = state_line_json(take_snapshot(world));
     state.erase("fired");
     state.erase("sounds");
     Checkpoint c;
@@ -232,7 +232,7 @@ void Playback::step() {
     for (const auto& e : frame.inputs) apply(world, e);
     world.step_frame(frame.dt);
     if (record_ && world.time().scene_time() + 1e-9 >= next_look_) {
-        record_->observe(state_json(world, StateDetail::Play), places_->look());
+        record_->observe(take_snapshot(world, StateDetail::Play), places_->look());
         next_look_ += AutoplaySession::look_interval;
     }
     const auto& checks = replay_.checkpoints;

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/autoplay/conservation.hpp"
 
 namespace gymfloor {
@@ -37,10 +35,10 @@ struct SoakResult {
     std::string summary() const;
 };
 
-// The rules checked after each frame, given the state line and what fired since the previous frame;
+// The rules checked after each frame, given the game's state and what fired since the previous frame;
 // returns the rules broken.
 using FrameRules =
-    std::function<std::vector<Violation>(const nlohmann::json& state, const nlohmann::json& fired)>;
+    std::function<std::vector<Violation>(const StateSnapshot& state, const std::vector<FiredEvent>& fired)>;
 
 // Plays `seconds` of game time at 60 frames per second on a store file under `dir`, checking the
 // conservation rules after every frame (and `more_rules` when given). A run that breaks one or logs an

@@ -40,7 +40,7 @@ TEST(Soak, AFailedRunLeavesAReplayThatPlaysToTheFailingFrame) {
     ASSERT_FALSE(setup.name.empty());
     constexpr long long failing_frame = 1000;
     long long frame = 0;
-    const auto forced = [&](const nlohmann::json&, const nlohmann::json&) {
+    const auto forced = [&](const gymfloor::StateSnapshot&, const std::vector<gymfloor::FiredEvent>&) {
         std::vector<gymfloor::Violation> broken;
         if (++frame == failing_frame)
             broken.push_back({failing_frame, 0, "forced", -1, "the test's own rule"});
