@@ -60,7 +60,10 @@ try {
   const zone = (await state(page)).zones.find(z => z.active && z.name === 'BuyKosuBandi');
   if (!zone) fail('the first treadmill zone is offered');
   check(await walk(page, cdp, 'BuyKosuBandi', bought), 'the joystick walks the avatar into the treadmill zone and buys it');
-  await page.waitForTimeout(1500);
+  // Play on past a few of the recording's regular checkpoints while customers come in and train.
+  const enough = 3 * 120 + 30;
+  await page.waitForFunction(n => window.gymfloor.frames() >= n, enough, {timeout: 180000})
+    .catch(() => fail(`the game runs ${enough} frames within 3 minutes`));
   const played = await state(page);
 
   // --- the replay, downloaded from the menu ---------------------------------------------------------------
@@ -77,9 +80,9 @@ try {
         `the download is a gzip-compressed replay (${download.suggestedFilename()}, ${bytes.length} bytes)`);
   const text = zlib.gunzipSync(bytes).toString('utf8');
   const recorded = summary(text);
-  check(text.startsWith('gymfloor-replay ') && recorded.checkpoints >= 2 && recorded.lastFrame >= played.frame,
+  check(text.startsWith('gymfloor-replay ') && recorded.checkpoints >= 4 && recorded.lastFrame >= played.frame,
         `it holds the session to the download (${recorded.checkpoints} checkpoints, the last at frame ` +
-        `${recorded.lastFrame}; the purchase was seen at frame ${played.frame})`);
+        `${recorded.lastFrame}; the state was read at frame ${played.frame}, ${played.customers.length} customers in)`);
   check(text.split('\n').some(l => l.startsWith('e d ')) && text.split('\n').some(l => l.startsWith('e m ')),
         'the touches are in it (finger down, finger moves)');
   figures.bytes = bytes.length;
