@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/automation/automation.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/replay/replay_session.hpp"
 #include "app/setup/game_setup.hpp"
 #include "app/setup/options.hpp"
