@@ -1,5 +1,6 @@
 #include "app/replay/replay_session.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -70,22 +71,34 @@ void apply(rt::World& world, const rt::InputEvent& e) {
     }
 }
 
-std::string differing_fields(const Checkpoint& want, const Checkpoint& got,
-                             const std::vector<std::string>& names) {
+// The fields whose hashes differ, matched by name: a field only one side has (the state line gained or
+// lost one since the recording) is left out, said once at the start.
+std::string differing_fields(const Checkpoint& want, const std::vector<std::string>& want_names,
+                             const Checkpoint& got, const std::vector<std::string>& got_names) {
     std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const bool same = i < want.fields.size() && i < got.fields.size() && want.fields[i] == got.fields[i];
-        if (!same) out += (out.empty() ? "" : ", ") + names[i];
+    for (std::size_t i = 0; i < want_names.size() && i < want.fields.size(); ++i) {
+        const auto at = std::find(got_names.begin(), got_names.end(), want_names[i]);
+        const auto j = static_cast<std::size_t>(at - got_names.begin());
+        if (at == got_names.end() || j >= got.fields.size()) continue;
+        if (want.fields[i] != got.fields[j]) out += (out.empty() ? "" : ", ") + want_names[i];
     }
-    return out.empty() ? "(the fields' list changed)" : out;
+    return out;
+}
+
+std::string names_missing_from(const std::vector<std::string>& names, const std::vector<std::string>& from) {
+    std::string out;
+    for (const auto& n : names)
+        if (std::find(from.begin(), from.end(), n) == from.end()) out += (out.empty() ? "" : ", ") + n;
+    return out;
 }
 
 }  // namespace
 
 Checkpoint checkpoint_of(rt::World& world, std::int64_t frame, std::vector<std::string>* fields) {
     nlohmann::json state = state_line_json(take_snapshot(world));
-    state.erase("fired");
-    state.erase("sounds");
+    // What happened since the previous state line depends on who asked for one last (the browser's
+    // page and tests ask between frames), not on the game.
+    for (const char* since : {"fired", "sounds", "pulses"}) state.erase(since);
     Checkpoint c;
     c.frame = frame;
     c.state = fnv1a64(state.dump());
@@ -124,12 +137,24 @@ void Recorder::after_frame(double dt) {
     if (!writer_.is_open()) return;
     writer_.frame(dt, journal_);
     journal_.clear();
-    if (++frames_ % kCheckEvery == 0) writer_.checkpoint(checkpoint_of(*world_, frames_));
+    if (++frames_ % kCheckEvery == 0) check_state();
+}
+
+void Recorder::check_state() {
+    if (checked_ == frames_) return;
+    writer_.checkpoint(checkpoint_of(*world_, frames_));
+    checked_ = frames_;
+}
+
+void Recorder::sync() {
+    if (!writer_.is_open()) return;
+    check_state();
+    writer_.sync();
 }
 
 void Recorder::end() {
     if (!writer_.is_open()) return;
-    if (frames_ % kCheckEvery != 0) writer_.checkpoint(checkpoint_of(*world_, frames_));
+    check_state();
     writer_.close(frames_);
     world_->input().set_journal(nullptr);
 }
@@ -190,6 +215,15 @@ std::unique_ptr<Playback> Playback::start(const Options& options, int& status) {
         return nullptr;
     }
     track_customers(*p->world_);
+    checkpoint_of(*p->world_, 0, &p->fields_);
+    if (p->fields_ != r.fields) {
+        const std::string gone = names_missing_from(r.fields, p->fields_);
+        const std::string added = names_missing_from(p->fields_, r.fields);
+        std::cerr << "gymfloor: --replay: the state this build checks has changed since the recording"
+                  << (gone.empty() ? "" : " (no longer: " + gone + ")")
+                  << (added.empty() ? "" : " (new: " + added + ")")
+                  << "; the fields both have are compared\n";
+    }
     for (const auto& name : r.hidden) {
         rt::Object* o = p->world_->find(name);
         if (!o) {
@@ -239,11 +273,15 @@ void Playback::step() {
     while (next_check_ < checks.size() && checks[next_check_].frame < f) ++next_check_;
     if (next_check_ >= checks.size() || checks[next_check_].frame != f) return;
     const Checkpoint& want = checks[next_check_];
+    if (first_difference_) return;
     const Checkpoint got = checkpoint_of(world, f);
-    if (got.state == want.state || first_difference_) return;
+    std::string differ = differing_fields(want, replay_.fields, got, fields_);
+    if (differ.empty() && fields_ == replay_.fields && got.state != want.state)
+        differ = "(the state as a whole)";
+    if (differ.empty()) return;
     first_difference_ = f;
     std::cerr << "gymfloor: --replay: the game state differs from the recording at frame " << f << " ("
-              << world.time().scene_time() << " s): " << differing_fields(want, got, replay_.fields) << "\n";
+              << world.time().scene_time() << " s): " << differ << "\n";
     if (same_build_) stopped_ = true;  // the same build must play its own replays exactly
 }
 

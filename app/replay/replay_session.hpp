@@ -24,7 +24,7 @@ namespace gymfloor::replay {
 using StoreKeys = std::vector<std::pair<std::string, int>>;
 
 // The hashes a checkpoint holds: of the whole state line and of each of its fields (the lists of what
-// fired and sounded since the previous line left out: they follow who asked, not the game).
+// fired, sounded and vibrated since the previous line left out: they follow who asked, not the game).
 Checkpoint checkpoint_of(rt::World& world, std::int64_t frame, std::vector<std::string>* fields = nullptr);
 
 class Recorder {
@@ -40,6 +40,9 @@ class Recorder {
     void hide(rt::World& world, const std::string& name);
     // After every frame the game stepped, with its frame time.
     void after_frame(double dt);
+    // Checks the state at the frame reached and writes everything out, so that a copy of the file taken
+    // now (the browser's download) plays to this very frame and compares its end.
+    void sync();
     // Ends the replay after the last frame stepped, with a checkpoint of that frame.
     void end();
     bool recording() const { return writer_.is_open(); }
@@ -47,10 +50,13 @@ class Recorder {
     ~Recorder();
 
   private:
+    void check_state();  // a checkpoint at the frame reached, unless one is written there already
+
     rt::World* world_ = nullptr;
     Writer writer_;
     rt::InputJournal journal_;
     std::int64_t frames_ = 0;
+    std::int64_t checked_ = 0;  // the frame of the last checkpoint written
 };
 
 // A replay taken of every session of a checked run (the soak, the autoplayer) and kept only when the
@@ -106,6 +112,7 @@ class Playback {
     std::int64_t frame_ = 0, last_ = 0;
     std::size_t next_check_ = 0;
     std::int64_t first_difference_ = 0;
+    std::vector<std::string> fields_;  // the fields this build's checkpoints hash, by name
     bool same_build_ = true;
     bool stopped_ = false;
 };

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +13,9 @@
 #include <string>
 
 #include "app/autoplay/autoplay.hpp"
-#include "app/setup/options.hpp"
 #include "app/replay/replay_file.hpp"
 #include "app/replay/replay_session.hpp"
+#include "app/setup/options.hpp"
 #include "tests/support/real_gym.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -52,12 +53,39 @@ class Replays : public ::testing::Test {
         options.until = until;
         return gymfloor::replay::run_replay(options);
     }
+    // Writes `r` back plain, as the browser writes it (reading takes both), a frame a line.
+    static void write_plain(const Replay& r, const fs::path& to) {
+        std::ofstream out(to);
+        out << "gymfloor-replay " << gymfloor::replay::kFormatVersion << "\nbuild " << r.build << "\nseed "
+            << r.seed << "\n";
+        for (const auto& [k, v] : r.store) out << "store " << k << " " << v << "\n";
+        out << "fields";
+        for (const auto& f : r.fields) out << " " << f;
+        out << "\n";
+        for (const auto& h : r.hidden) out << "hide " << h << "\n";
+        double dt = -1;
+        for (const auto& f : r.frames) {
+            if (f.dt != dt) out << "dt " << std::setprecision(17) << f.dt << "\n";
+            dt = f.dt;
+            for (const auto& e : f.inputs)
+                out << "e " << static_cast<char>(e.kind) << " " << std::setprecision(9) << e.value.x << " "
+                    << e.value.y << (e.name.empty() ? "" : " " + e.name) << "\n";
+            out << "f 1\n";
+        }
+        for (const auto& c : r.checkpoints) {
+            out << "h " << c.frame << " " << std::hex << c.state;
+            for (auto h : c.fields) out << " " << h;
+            out << std::dec << "\n";
+        }
+        out << "end " << r.frames.size() << "\n";
+    }
     testing_support::TempDir dir;
 };
 
 TEST_F(Replays, AnAutoplayedSessionReplaysHeadlessToTheSameStateAtEveryCheckpoint) {
     const fs::path file = dir.path() / "session.replay";
-    record(file, 90, 60, {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}, {"AlinanDolapSayisi", 1}});
+    record(file, 90, 60,
+           {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}, {"AlinanDolapSayisi", 1}});
     std::string error;
     const auto r = gymfloor::replay::read_replay(file.string(), error);
     ASSERT_TRUE(r) << error;
@@ -78,40 +106,91 @@ TEST_F(Replays, ALostInputMakesThePlaybackPartAtTheFirstCheckpointAfterIt) {
     std::string error;
     auto r = gymfloor::replay::read_replay(file.string(), error);
     ASSERT_TRUE(r) << error;
+    for (std::size_t i = 600; i < 660; ++i) r->frames[i].inputs.clear();
     testing::internal::CaptureStderr();
-    // Written back plain, as the browser writes it; reading takes both.
     const fs::path broken = dir.path() / "broken.replay";
-    {
-        std::ofstream out(broken);
-        out << "gymfloor-replay 1\nbuild " << r->build << "\nseed " << r->seed << "\n";
-        for (const auto& [k, v] : r->store) out << "store " << k << " " << v << "\n";
-        out << "fields";
-        for (const auto& f : r->fields) out << " " << f;
-        out << "\n";
-        double dt = -1;
-        for (std::size_t i = 0; i < r->frames.size(); ++i) {
-            const auto& f = r->frames[i];
-            if (f.dt != dt) out << "dt " << std::setprecision(17) << f.dt << "\n";
-            dt = f.dt;
-            if (i < 600 || i >= 660)
-                for (const auto& e : f.inputs)
-                    out << "e " << static_cast<char>(e.kind) << " " << std::setprecision(9) << e.value.x << " "
-                        << e.value.y << (e.name.empty() ? "" : " " + e.name) << "\n";
-            out << "f 1\n";
-        }
-        for (const auto& c : r->checkpoints) {
-            out << "h " << c.frame << " " << std::hex << c.state;
-            for (auto h : c.fields) out << " " << h;
-            out << std::dec << "\n";
-        }
-        out << "end " << r->frames.size() << "\n";
-    }
+    write_plain(*r, broken);
     EXPECT_EQ(replay(broken), 1);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("differs from the recording at frame 720"), std::string::npos) << said;
     EXPECT_NE(said.find("player"), std::string::npos) << "the differing fields are named: " << said;
     // Up to the lost second it still plays as recorded.
     EXPECT_EQ(replay(broken, 600), 0);
+}
+
+// The browser offers the replay for download while the session goes on: a copy taken then plays to the
+// very frame it was taken at, between two regular checkpoints, and checks the state there.
+TEST_F(Replays, ACopyTakenWhileRecordingPlaysToItsFrameAndChecksTheStateThere) {
+    const testing_support::StoredKeys stored = {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}};
+    gymfloor::Options options;
+    options.autoplay = true;
+    auto world = testing_support::start_real_gym(options, dir.path() / "recorded.db", 5, stored);
+    ASSERT_TRUE(world);
+    gymfloor::replay::StoreKeys before(stored.begin(), stored.end());
+    const fs::path file = dir.path() / "session.replay", copy = dir.path() / "copy.replay";
+    gymfloor::replay::Recorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.begin(*world, file.string(), 5, before, error)) << error;
+    constexpr std::int64_t kCopyAt = 3 * gymfloor::replay::kCheckEvery / 2 + 7;
+    gymfloor::replay::Checkpoint at_copy;
+    gymfloor::AutoplaySession session(*world);
+    std::int64_t frames = 0;
+    gymfloor::autoplay_for(*world, session, 10, 60, [&] {
+        recorder.after_frame(1.0 / 60);
+        if (++frames != kCopyAt) return;
+        recorder.sync();
+        fs::copy_file(file, copy);
+        at_copy = gymfloor::replay::checkpoint_of(*world, kCopyAt);
+    });
+    recorder.end();
+    world.reset();  // the game's singletons belong to one world at a time
+
+    const auto r = gymfloor::replay::read_replay(copy.string(), error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_FALSE(r->ended);
+    EXPECT_EQ(r->frames.size(), static_cast<std::size_t>(kCopyAt));
+    ASSERT_FALSE(r->checkpoints.empty());
+    EXPECT_EQ(r->checkpoints.back().frame, kCopyAt);
+    EXPECT_EQ(r->checkpoints.back().state, at_copy.state);
+    EXPECT_EQ(replay(copy), 0);
+    // The recording goes on past the copy, its regular checkpoints unchanged.
+    const auto whole = gymfloor::replay::read_replay(file.string(), error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->frames.size(), 600u);
+    EXPECT_EQ(replay(file), 0);
+}
+
+TEST_F(Replays, AFieldTheStateLineNoLongerHasIsLeftOutAndTheOthersStillCompared) {
+    const fs::path file = dir.path() / "session.replay";
+    record(file, 10, 60, {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}});
+    std::string error;
+    auto r = gymfloor::replay::read_replay(file.string(), error);
+    ASSERT_TRUE(r) << error;
+    ASSERT_GE(r->checkpoints.size(), 3u);
+    // As recorded by a build whose state line had one more field, first in the list.
+    r->fields.insert(r->fields.begin(), "retired");
+    for (auto& c : r->checkpoints) {
+        c.fields.insert(c.fields.begin(), 0x1234u);
+        c.state ^= 1;  // the whole line's hash differed with it
+    }
+    const fs::path older = dir.path() / "older.replay";
+    write_plain(*r, older);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replay(older), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no longer: retired"), std::string::npos) << said;
+
+    // A field both have that differs still parts the playback, named as it is.
+    const auto player = std::find(r->fields.begin(), r->fields.end(), "player") - r->fields.begin();
+    ASSERT_LT(static_cast<std::size_t>(player), r->fields.size());
+    r->checkpoints[1].fields[static_cast<std::size_t>(player)] ^= 1;
+    write_plain(*r, older);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replay(older), 1);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("at frame " + std::to_string(r->checkpoints[1].frame) + " "), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("): player\n"), std::string::npos) << said;
 }
 
 TEST_F(Replays, AKilledRecordingPlaysUpToItsLastFrame) {
@@ -141,12 +220,13 @@ TEST_F(Replays, FilesThatAreNotReplaysAreRefusedNamingTheLine) {
         const char* text;
         const char* said;
     };
-    for (const Case& c : {Case{"empty", "", "empty, not a replay"},
-                          Case{"another file", "hello\n", "line 1: not a gymfloor replay"},
-                          Case{"a newer format", "gymfloor-replay 99\n", "line 1: replay format 99 is newer"},
-                          Case{"a bad frame time", "gymfloor-replay 1\ndt nan\n", "line 2: dt: expected seconds"},
-                          Case{"an unknown input", "gymfloor-replay 1\ne q 1 2\n", "line 2: e: expected an input"},
-                          Case{"an unknown record", "gymfloor-replay 1\nzap\n", "line 2: unknown record 'zap'"}}) {
+    for (const Case& c :
+         {Case{"empty", "", "empty, not a replay"},
+          Case{"another file", "hello\n", "line 1: not a gymfloor replay"},
+          Case{"a newer format", "gymfloor-replay 99\n", "line 1: replay format 99 is newer"},
+          Case{"a bad frame time", "gymfloor-replay 1\ndt nan\n", "line 2: dt: expected seconds"},
+          Case{"an unknown input", "gymfloor-replay 1\ne q 1 2\n", "line 2: e: expected an input"},
+          Case{"an unknown record", "gymfloor-replay 1\nzap\n", "line 2: unknown record 'zap'"}}) {
         SCOPED_TRACE(c.name);
         const fs::path file = dir.path() / "bad.replay";
         std::ofstream(file) << c.text;
