@@ -196,8 +196,8 @@ void Object::forget_world_matrices() {
 
 glm::mat4 Object::local_to_world() const {
     if (world_matrix_version_ != transform_version_) {
-        const glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                            glm::scale(glm::mat4(1.0f), local_scale_);
+        const glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) *
+                            glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
         world_matrix_ = parent_ ? parent_->local_to_world() * m : m;
         world_matrix_version_ = transform_version_;
     }

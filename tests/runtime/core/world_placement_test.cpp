@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "tests/support/world_fixture.hpp"
 
@@ -50,10 +50,20 @@ TEST_F(WorldPlacement, AGrandchildFollowsEveryChangeAboveItAfterBeingRead) {
         glm::vec3 child_facing{0, 0, 1};
     };
     const Case cases[] = {
-        {"grandparent moved", [](Chain& t) { t.g->set_local_position({-3, 2, 0}); }, {-2, 2, 5}},
-        {"grandparent moved in world space", [](Chain& t) { t.g->set_position({0, 0, 0}); }, {1, 0, 5}},
+        {"grandparent moved",
+         [](Chain& t) {
+             t.g->set_local_position({-3, 2, 0});
+         },
+         {-2, 2, 5}},
+        {"grandparent moved in world space",
+         [](Chain& t) {
+             t.g->set_position({0, 0, 0});
+         },
+         {1, 0, 5}},
         {"grandparent turned a quarter about y",
-         [](Chain& t) { t.g->set_local_euler_angles({0, 90, 0}); },
+         [](Chain& t) {
+             t.g->set_local_euler_angles({0, 90, 0});
+         },
          {15, 0, -1},
          {1, 0, 0}},
         {"parent turned half about y in world space after it was read",
@@ -64,7 +74,11 @@ TEST_F(WorldPlacement, AGrandchildFollowsEveryChangeAboveItAfterBeingRead) {
          {9, 0, 5},
          {0, 0, -1}},
         {"grandparent scaled", [](Chain& t) { t.g->set_local_scale(glm::vec3(2)); }, {12, 0, 10}},
-        {"parent moved", [](Chain& t) { t.p->set_local_position({0, 1, 0}); }, {11, 1, 0}},
+        {"parent moved",
+         [](Chain& t) {
+             t.p->set_local_position({0, 1, 0});
+         },
+         {11, 1, 0}},
         {"grandparent re-parented under a moved root, placement not kept",
          [](Chain& t) {
              auto& root = t.world.create_object("R");
