@@ -122,18 +122,22 @@ struct StationFamily {
     enum class Id { KosuBandi, Bisiklet, BencPress, Dumbell };
     using enum Id;
 
-    Id family;             // which family the row is; rows stand in this order
-    std::string_view key;  // short id for tools: "treadmill", "bike", "bench", "dumbbell"
-    int size;              // stations in the family
-    int zone_count;        // purchase zones in its chain (one more where a "sold out" zone follows)
-    int activity;          // the customer's drawn `random` that picks this family
-    int hadiint;           // the player's cheer number
+    Id family;              // which family the row is; rows stand in this order
+    std::string_view key;   // short id for tools: "treadmill", "bike", "bench", "dumbbell"
+    std::string_view item;  // what reports call one station: "treadmill", "bench press", ...
+    char mark;              // the station's letter on the report's charts
+    int size;               // stations in the family
+    int zone_count;         // purchase zones in its chain (one more where a "sold out" zone follows)
+    bool second_hall;       // stands behind the second hall's door, shut until the hall is bought
+    int activity;           // the customer's drawn `random` that picks this family
+    int hadiint;            // the player's cheer number
     std::string_view station_prefix;  // arrival volume k: "KosuBandi" + k
     std::string_view help_prefix;     // help zone k: "KosuBandiHadiAlan" + k
     std::string_view model_prefix;    // training model k and handoff method k: "KosuBandiGirl" + k
     std::string_view record_type;     // occupancy record component on each station
     std::string_view count_key;       // saved number bought
     std::string_view zone_name;       // name of every purchase zone of the chain
+    std::string_view sign;            // the word on its purchase zones' labels
     std::string_view station_list;    // GymAletleri list of the stations
     std::string_view zone_list;       // BuyGymAletController list of the purchase zones
     std::string_view model_list;      // TrainingModels list of the training models
@@ -151,8 +155,11 @@ struct StationFamily {
 inline constexpr std::array<StationFamily, 4> station_families{{
     {.family = StationFamily::KosuBandi,
      .key = "treadmill",
+     .item = "treadmill",
+     .mark = 'T',
      .size = 8,
      .zone_count = 8,
+     .second_hall = false,
      .activity = 1,
      .hadiint = 0,
      .station_prefix = "KosuBandi",
@@ -161,6 +168,7 @@ inline constexpr std::array<StationFamily, 4> station_families{{
      .record_type = "KosuBandiReach",
      .count_key = "alinanKosuBandiSayisi",
      .zone_name = zones::BuyKosuBandi,
+     .sign = "TREADMILL",
      .station_list = "kosubantlari",
      .zone_list = "BUYkosubantlari",
      .model_list = "KosuBandiGirls",
@@ -169,8 +177,11 @@ inline constexpr std::array<StationFamily, 4> station_families{{
      .exercise_state = 1},
     {.family = StationFamily::Bisiklet,
      .key = "bike",
+     .item = "bike",
+     .mark = 'K',
      .size = 8,
      .zone_count = 8,
+     .second_hall = true,
      .activity = 2,
      .hadiint = 1,
      .station_prefix = "Bisiklet",
@@ -179,6 +190,7 @@ inline constexpr std::array<StationFamily, 4> station_families{{
      .record_type = "BisikletReach",
      .count_key = "alinanBisikletSayisi",
      .zone_name = zones::Bisiklet,
+     .sign = "BIKE",
      .station_list = "bisikletler",
      .zone_list = "BUYbisikletler",
      .model_list = "BisikletGirls",
@@ -187,8 +199,11 @@ inline constexpr std::array<StationFamily, 4> station_families{{
      .exercise_state = 0},
     {.family = StationFamily::BencPress,
      .key = "bench",
+     .item = "bench press",
+     .mark = 'B',
      .size = 6,
      .zone_count = 7,
+     .second_hall = false,
      .activity = 3,
      .hadiint = 2,
      .station_prefix = "BencPress",
@@ -197,6 +212,7 @@ inline constexpr std::array<StationFamily, 4> station_families{{
      .record_type = "BencPressReach",
      .count_key = "alinanBencPressSayisi",
      .zone_name = zones::BencPress,
+     .sign = "BENCH",
      .station_list = "benchpressler",
      .zone_list = "BUYbenchpressler",
      .model_list = "BencPressGirls",
@@ -206,8 +222,11 @@ inline constexpr std::array<StationFamily, 4> station_families{{
     // The dumbbell models are spelled "Dambil", the volumes "Dumbell".
     {.family = StationFamily::Dumbell,
      .key = "dumbbell",
+     .item = "dumbbell station",
+     .mark = 'D',
      .size = 6,
      .zone_count = 7,
+     .second_hall = true,
      .activity = 4,
      .hadiint = 3,
      .station_prefix = "Dumbell",
@@ -216,6 +235,7 @@ inline constexpr std::array<StationFamily, 4> station_families{{
      .record_type = "DumbellReach",
      .count_key = "alinanDumbellSayisi",
      .zone_name = zones::BuyDumbell,
+     .sign = "DUMBBELLS",
      .station_list = "dumbeller",
      .zone_list = "BUYdumbeller",
      .model_list = "DambilGirls",

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "customers/gym_capacity.hpp"
 #include "frame/contract.hpp"
 #include "player/biriken_para_script.hpp"
-#include "customers/gym_capacity.hpp"
 #include "stations/station_families.hpp"
 
 namespace gymfloor {
@@ -94,15 +94,13 @@ std::optional<PurchaseChoice> AutoPolicy::best_purchase(const json& state, const
             value = seats_needed ? 3 : 1;
         } else if (const StationFamily* f = family_of_zone(name)) {
             // The second hall's stations stand behind its door until the hall is bought.
-            if ((name == contract::zones::Bisiklet || name == contract::zones::BuyDumbell) &&
-                stored(state, contract::keys::Salon) == 0)
-                continue;
+            if (f->second_hall && stored(state, contract::keys::Salon) == 0) continue;
             value = stored(state, f->count_key) == 0 ? 1.5 : 1.0;
             if (stations_idle) value *= 0.5;
         } else if (name == contract::zones::BuySalon) {
             value = 3.0;
-            cost += cheapest_of(places, contract::zones::Bisiklet) +
-                    cheapest_of(places, contract::zones::BuyDumbell);
+            for (const auto& f : kStationFamilies)
+                if (f.second_hall) cost += cheapest_of(places, f.zone_name);
         } else if (name == contract::zones::BuyBarmen || name == contract::zones::BuyBuyurcu) {
             value = 2;
         } else {
@@ -192,7 +190,8 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     if (choice && money >= choice->price)
         return walk_to("buy " + choice->name, places.at("zones").at(choice->zone));
     // ... and the cash desk is collected first when its pile makes that purchase affordable.
-    if (choice && pile > 0 && money + birikenParaScript::payment * pile >= choice->price && !places.at("desk").is_null())
+    if (choice && pile > 0 && money + birikenParaScript::payment * pile >= choice->price &&
+        !places.at("desk").is_null())
         return walk_to("collect", places.at("desk"));
     // 3. Admitting.
     if (!greeter && !turnstile.at("waiting").empty() &&
