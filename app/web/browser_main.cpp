@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/automation/automation.hpp"
-#include "app/setup/options.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/options.hpp"
 #include "frame/contract.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/platform/window.hpp"
