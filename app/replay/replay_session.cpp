@@ -83,8 +83,9 @@ std::string differing_fields(const Checkpoint& want, const Checkpoint& got,
 
 Checkpoint checkpoint_of(rt::World& world, std::int64_t frame, std::vector<std::string>* fields) {
     nlohmann::json state = state_line_json(take_snapshot(world));
-    state.erase("fired");
-    state.erase("sounds");
+    // What happened since the previous state line depends on who asked for one last (the browser's
+    // page and tests ask between frames), not on the game.
+    for (const char* since : {"fired", "sounds", "pulses"}) state.erase(since);
     Checkpoint c;
     c.frame = frame;
     c.state = fnv1a64(state.dump());
@@ -110,12 +111,24 @@ void Recorder::after_frame(double dt) {
     if (!writer_.is_open()) return;
     writer_.frame(dt, journal_);
     journal_.clear();
-    if (++frames_ % kCheckEvery == 0) writer_.checkpoint(checkpoint_of(*world_, frames_));
+    if (++frames_ % kCheckEvery == 0) check_state();
+}
+
+void Recorder::check_state() {
+    if (checked_ == frames_) return;
+    writer_.checkpoint(checkpoint_of(*world_, frames_));
+    checked_ = frames_;
+}
+
+void Recorder::sync() {
+    if (!writer_.is_open()) return;
+    check_state();
+    writer_.sync();
 }
 
 void Recorder::end() {
     if (!writer_.is_open()) return;
-    if (frames_ % kCheckEvery != 0) writer_.checkpoint(checkpoint_of(*world_, frames_));
+    check_state();
     writer_.close(frames_);
     world_->input().set_journal(nullptr);
 }
