@@ -46,7 +46,7 @@ TEST(Soak, AFailedRunLeavesAReplayThatPlaysToTheFailingFrame) {
             broken.push_back({failing_frame, 0, "forced", -1, "the test's own rule"});
         return broken;
     };
-    const auto result = gymfloor::run_soak(setup, 4, 25, dir.path().string(), forced);
+    const auto result = gymfloor::run_soak(setup, 11, 25, dir.path().string(), forced);
     ASSERT_FALSE(result.ok());
     ASSERT_FALSE(result.replay.empty()) << result.summary();
     EXPECT_NE(result.summary().find(result.replay), std::string::npos) << "the summary names the replay";
