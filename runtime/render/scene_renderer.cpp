@@ -52,6 +52,15 @@ float vignette_of(World& world, Camera* camera) {
     return volume && volume->profile().vignette ? volume->profile().vignette->intensity : 0.0f;
 }
 
+// Clears the bound framebuffer whole: colour to `sky`, depth to the far plane, stencil.
+void clear_to(Color sky) {
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClearDepthf(1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 }  // namespace
 
 glm::ivec2 SceneScale::scene_size(int width, int height) const {
@@ -123,11 +132,7 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
         return true;
     }
     target_.bind_for_drawing();
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClearDepthf(1);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    clear_to(bg);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -162,11 +167,7 @@ void SceneRenderer::draw_title(const FrameContext& frame, Color sky, int width, 
     // one program only; the final pass's is built with the scene's.
     glBindFramebuffer(GL_FRAMEBUFFER, output);
     glViewport(0, 0, width, height);
-    glClearColor(sky.r, sky.g, sky.b, 1);
-    glClearDepthf(1);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    clear_to(sky);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     ui_->draw_screen(frame, vignette > 0.001f ? vignette : 0.0f);
