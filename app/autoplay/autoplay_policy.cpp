@@ -87,15 +87,13 @@ std::optional<PurchaseChoice> AutoPolicy::best_purchase(const StateSnapshot& sta
             value = seats_needed ? 3 : 1;
         } else if (const StationFamily* f = family_of_zone(name)) {
             // The second hall's stations stand behind its door until the hall is bought.
-            if ((name == contract::zones::Bisiklet || name == contract::zones::BuyDumbell) &&
-                state.stored(contract::keys::Salon) == 0)
-                continue;
+            if (f->second_hall && state.stored(contract::keys::Salon) == 0) continue;
             value = state.stored(f->count_key) == 0 ? 1.5 : 1.0;
             if (stations_idle) value *= 0.5;
         } else if (name == contract::zones::BuySalon) {
             value = 3.0;
-            cost += cheapest_of(places, contract::zones::Bisiklet) +
-                    cheapest_of(places, contract::zones::BuyDumbell);
+            for (const auto& f : kStationFamilies)
+                if (f.second_hall) cost += cheapest_of(places, f.zone_name);
         } else if (name == contract::zones::BuyBarmen || name == contract::zones::BuyBuyurcu) {
             value = 2;
         } else {

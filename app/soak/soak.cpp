@@ -38,7 +38,7 @@ std::vector<SoakSetup> soak_setups() {
          {{"tutorial", 1},
           {QelTemplate::TutorialSample::count_key_name, 1},
           {"AlinanDolapSayisi", 1},
-          {"alinanBencPressSayisi", 1},
+          {std::string(QelTemplate::contract::family(QelTemplate::contract::first_run_family).count_key), 1},
           {"Money", Manager::starting_money}},
          true},
     };

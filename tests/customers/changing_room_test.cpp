@@ -9,7 +9,7 @@
 #include "runtime/fx/mesh_renderer.hpp"
 #include "runtime/fx/particle_effect.hpp"
 #include "runtime/physics/collider.hpp"
-#include "stations/benc_press_reach.hpp"
+#include "stations/station_record.hpp"
 
 namespace journey_tests {
 namespace {

@@ -14,7 +14,7 @@ namespace {
 class Handoff : public journey_tests::JourneyTest {
   protected:
     StationRecord& record(int k = 0) { return *station("bench", k)->get_component<StationRecord>(); }
-    rt::Object& model(int k = 0) { return *TrainingModels::instance->BencPressGirls[k]; }
+    rt::Object& model(int k = 0) { return *TrainingModels::instance->models(family("bench"))[k]; }
     GirlCustomerController& trainer(int k = 0) { return *model(k).get_component<GirlCustomerController>(); }
     // A dressed customer standing on the waiting spot of bench press k.
     ActiveBoyController& walker_on_spot(int k = 0, bool girl = false) {
