@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay_report.hpp"
-#include "app/setup/game_setup.hpp"
 #include "app/replay/replay_session.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/game_setup.hpp"
 #include "frame/contract.hpp"
 #include "player/biriken_para_script.hpp"
 #include "runtime/nav/nav_service.hpp"
@@ -32,7 +32,7 @@ AutoplaySession::~AutoplaySession() {
 }
 
 void AutoplaySession::look() {
-    const nlohmann::json state = state_json(world_, StateDetail::Play);
+    const StateSnapshot state = take_snapshot(world_, StateDetail::Play);
     const nlohmann::json& places = places_.look();
     record_.observe(state, places);
     if (on_look) on_look(state);
@@ -42,9 +42,8 @@ void AutoplaySession::look() {
         if (!world_.service<rt::UiService>().tap(*goal_.tap)) ++missed_taps_;
     }
     path_.clear();
-    if (goal_.walk && !state.at("player").is_null()) {
-        const auto& p = state.at("player").at("pos");
-        const glm::vec3 from(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
+    if (goal_.walk && state.player) {
+        const glm::vec3 from(state.player->pos);
         const glm::vec3 to(goal_.pos.x, from.y, goal_.pos.y);
         if (const auto* nav = world_.find_service<rt::NavService>(); nav && nav->surface())
             path_ = nav->surface()->find_path(from, to);
@@ -157,10 +156,10 @@ int run_autoplay_headless(const Options& options) {
                 const auto& s = rec.samples();
                 std::cerr << "autoplay " << clock(next_minute * 60.0) << "  balance "
                           << store.get_int("Money") << "  desk "
-                          << (s.empty() ? 0 : s.back().desk_payments * birikenParaScript::payment) << "  purchases "
-                          << rec.purchases().size() << "/" << rec.zones_total() << "  inside "
-                          << (s.empty() ? 0 : s.back().inside) << "/" << (s.empty() ? 0 : s.back().capacity)
-                          << "  " << session.goal().what << "\n";
+                          << (s.empty() ? 0 : s.back().desk_payments * birikenParaScript::payment)
+                          << "  purchases " << rec.purchases().size() << "/" << rec.zones_total()
+                          << "  inside " << (s.empty() ? 0 : s.back().inside) << "/"
+                          << (s.empty() ? 0 : s.back().capacity) << "  " << session.goal().what << "\n";
                 ++next_minute;
             }
         },
