@@ -3,12 +3,10 @@
 
 #include <vector>
 
-#include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
+#include "stations/station_directory.hpp"
 
-struct StationFamily;
-
-class GymAletleri : public rt::Component {
+class GymAletleri : public StationDirectory {
   public:
     static constexpr int locker_count = 8;  // lockers the changing room has room for
 
@@ -29,7 +27,7 @@ class GymAletleri : public rt::Component {
     // The station list of a family (kosubantlari, bisikletler, ...), by index.
     std::vector<rt::Ref<rt::Object>>& stations(const StationFamily& family);
     // Station k of a family, or null when the list has no such entry.
-    rt::Object* station(const StationFamily& family, int k);
+    rt::Object* station(const StationFamily& family, int k) override;
 
     void awake() override;
     void start() override;
