@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.hpp"
-#include "app/game_setup.hpp"
-#include "app/state_dump.hpp"
+#include "app/autoplay/autoplay.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/automation/state_dump.hpp"
 #include "bench/goal_report.hpp"
 
 namespace {

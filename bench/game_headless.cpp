@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/automation.hpp"
-#include "app/game_setup.hpp"
-#include "app/state_dump.hpp"
+#include "app/automation/automation.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/automation/state_dump.hpp"
 #include "bench/full_gym_store.hpp"
 #include "bench/goal_report.hpp"
 #include "runtime/content/build_cache.hpp"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_setup.hpp"
-#include "app/window_app.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/entry/window_app.hpp"
 #include "bench/full_gym_store.hpp"
 #include "bench/goal_line.hpp"
 #include "bench/walkers.hpp"

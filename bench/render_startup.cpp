@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.hpp"
-#include "app/window_app.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/entry/window_app.hpp"
 #include "bench/full_gym_store.hpp"
 #include "bench/goal_line.hpp"
 #include "frame/contract.hpp"

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/automation.hpp"
-#include "app/cli.hpp"
-#include "app/game_setup.hpp"
-#include "app/state_dump.hpp"
+#include "app/automation/automation.hpp"
+#include "app/setup/options.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/automation/state_dump.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli.hpp"
-#include "app/content_check.hpp"
-#include "app/game_setup.hpp"
+#include "app/setup/options.hpp"
+#include "app/content_check/content_check.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/content/resources.hpp"
 
 namespace {

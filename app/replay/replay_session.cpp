@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/autoplay.hpp"
-#include "app/autoplay_report.hpp"
-#include "app/game_setup.hpp"
-#include "app/play_places.hpp"
-#include "app/state_dump.hpp"
+#include "app/autoplay/autoplay.hpp"
+#include "app/autoplay/autoplay_report.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/autoplay/play_places.hpp"
+#include "app/automation/state_dump.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/ui_service.hpp"
 

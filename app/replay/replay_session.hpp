@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/cli.hpp"
+#include "app/setup/options.hpp"
 #include "app/replay/replay_file.hpp"
 #include "runtime/core/world.hpp"
 

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/automation.hpp"
-#include "app/cli.hpp"
-#include "app/game_setup.hpp"
-#include "app/state_dump.hpp"
+#include "app/automation/automation.hpp"
+#include "app/setup/options.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/automation/state_dump.hpp"
 #include "frame/contract.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/platform/window.hpp"

@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "app/automation.hpp"
-#include "app/cli.hpp"
-#include "app/game_setup.hpp"
-#include "app/state_dump.hpp"
+#include "app/automation/automation.hpp"
+#include "app/setup/options.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/automation/state_dump.hpp"
 #include "tests/support/real_gym.hpp"
 #include "tests/support/world_fixture.hpp"
 

@@ -10,12 +10,12 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
-#include "app/autoplay.hpp"
-#include "app/autoplay_report.hpp"
-#include "app/cli.hpp"
-#include "app/conservation.hpp"
-#include "app/game_setup.hpp"
-#include "app/state_dump.hpp"
+#include "app/autoplay/autoplay.hpp"
+#include "app/autoplay/autoplay_report.hpp"
+#include "app/setup/options.hpp"
+#include "app/autoplay/conservation.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/automation/state_dump.hpp"
 #include "player/full_gym.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/store/settings_store.hpp"

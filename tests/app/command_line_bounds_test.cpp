@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "app/cli.hpp"
+#include "app/entry/cli.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {

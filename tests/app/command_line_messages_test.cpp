@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/cli.hpp"
-#include "app/game_setup.hpp"
+#include "app/entry/cli.hpp"
+#include "app/setup/game_setup.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {

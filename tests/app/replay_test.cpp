@@ -11,8 +11,8 @@
 #include <iomanip>
 #include <string>
 
-#include "app/autoplay.hpp"
-#include "app/cli.hpp"
+#include "app/autoplay/autoplay.hpp"
+#include "app/setup/options.hpp"
 #include "app/replay/replay_file.hpp"
 #include "app/replay/replay_session.hpp"
 #include "tests/support/real_gym.hpp"

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/autoplay_record.hpp"
-#include "app/autoplay_report.hpp"
-#include "app/cli.hpp"
-#include "app/screenshot_files.hpp"
+#include "app/autoplay/autoplay_record.hpp"
+#include "app/autoplay/autoplay_report.hpp"
+#include "app/setup/options.hpp"
+#include "app/setup/screenshot_files.hpp"
 #include "frame/analytics.hpp"
 #include "runtime/render/scene_renderer.hpp"
 #include "runtime/store/settings_store.hpp"

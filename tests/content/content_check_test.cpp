@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/content_check.hpp"
-#include "app/game_setup.hpp"
+#include "app/content_check/content_check.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/content/resources.hpp"
 #include "tests/content/content_copy.hpp"
 #include "tests/support/world_fixture.hpp"

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/content_check.hpp"
-#include "app/game_setup.hpp"
+#include "app/content_check/content_check.hpp"
+#include "app/setup/game_setup.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace content_tests {

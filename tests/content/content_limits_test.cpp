@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/content_check.hpp"
-#include "app/game_setup.hpp"
+#include "app/content_check/content_check.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/content/file_io.hpp"
 #include "runtime/content/loader.hpp"
 #include "runtime/content/resources.hpp"

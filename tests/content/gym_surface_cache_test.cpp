@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_setup.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/content/build_cache.hpp"
 #include "runtime/nav/nav_service.hpp"
 #include "runtime/nav/nav_surface.hpp"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/content_check_layout.hpp"
+#include "app/content_check/content_check_layout.hpp"
 #include "tests/content/content_copy.hpp"
 
 namespace {

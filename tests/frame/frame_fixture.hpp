@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_setup.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/content/resources.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/reflect/registry.hpp"

@@ -23,9 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/automation.hpp"
-#include "app/cli.hpp"
-#include "app/game_setup.hpp"
+#include "app/automation/automation.hpp"
+#include "app/setup/options.hpp"
+#include "app/setup/game_setup.hpp"
 #include "frame/contract.hpp"
 #include "player/biriken_para_script.hpp"
 #include "player/buy_controller.hpp"

@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation.hpp"
-#include "app/cli.hpp"
-#include "app/game_setup.hpp"
-#include "app/state_dump.hpp"
+#include "app/automation/automation.hpp"
+#include "app/setup/options.hpp"
+#include "app/setup/game_setup.hpp"
+#include "app/automation/state_dump.hpp"
 #include "customers/active_boy_controller.hpp"
 #include "customers/customer_roster.hpp"
 #include "customers/turnike_controller.hpp"

@@ -2,8 +2,8 @@
 // or had a drink first because its family had no room, with the conservation rules checked every frame.
 #include <gtest/gtest.h>
 
-#include "app/conservation.hpp"
-#include "app/soak.hpp"
+#include "app/autoplay/conservation.hpp"
+#include "app/soak/soak.hpp"
 #include "stations/station_families.hpp"
 #include "tests/player/gym_fixture.hpp"
 #include "tests/support/world_fixture.hpp"

@@ -2,7 +2,7 @@
 // every frame (make soak runs the same for game-hours).
 #include <gtest/gtest.h>
 
-#include "app/soak.hpp"
+#include "app/soak/soak.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/cli.hpp"
-#include "app/game_setup.hpp"
+#include "app/setup/options.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/store/settings_store.hpp"
 

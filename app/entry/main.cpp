@@ -1,0 +1,5 @@
+#include "app/entry/cli.hpp"
+
+int main(int argc, char** argv) {
+    return gymfloor::run_cli(argc, argv);
+}
