@@ -9,8 +9,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "runtime/store/store_connection.hpp"
 #include "runtime/store/store_errors.hpp"
 #include "runtime/store/store_file.hpp"
+#include "runtime/store/store_migration.hpp"
 #include "runtime/store/store_schema.hpp"
 
 namespace rt {
@@ -58,11 +60,11 @@ std::filesystem::path default_store_path() {
     return data / "gymfloor" / "store.db";
 }
 
-SettingsStore::SettingsStore() {
+SettingsStore::SettingsStore() : format_(&store_schema::game_format()) {
     open_in_memory();
 }
 
-SettingsStore::SettingsStore(World& world) : world_(&world) {
+SettingsStore::SettingsStore(World& world) : world_(&world), format_(&store_schema::game_format()) {
     open_in_memory();
 }
 
@@ -81,41 +83,19 @@ void SettingsStore::close() {
 }
 
 void SettingsStore::open_connection(const std::string& filename, bool read_only) {
-    // The file exists already (made by us, or found to be a store), so SQLite is never the one to create
-    // it; nor does it follow a link put in its place since.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
-    if (filename == ":memory:") flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;
-    if (read_only) flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW;
-    const int rc = sqlite3_open_v2(filename.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        const int sys = db_ ? sqlite3_system_errno(db_) : 0;
+    try {
+        db_ = store_connection::open(filename, read_only);
+    } catch (...) {
         close();
-        throw StoreError("settings store: cannot open " + filename + ": " +
-                         store_errors::cause(rc, message, sys, filename));
+        throw;
     }
-    sqlite3_extended_result_codes(db_, 1);
-    // Long enough to ride out another connection's commit, short enough not to freeze a frame for long.
-    sqlite3_busy_timeout(db_, 250);
-    // A store file comes from outside: it may not run code through its schema.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    // A look at a file that may be someone else's leaves its log as it found it.
-    if (read_only) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-#ifdef __EMSCRIPTEN__
-    // The browser's file system has no shared memory for the log's index. The page is the file's only
-    // user, so the connection holds it alone from the first read on and SQLite keeps that index in its
-    // own memory.
-    check(db_, sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr),
-          "configure the store");
-#endif
 }
 
 void SettingsStore::open_in_memory() {
     close();
     moved_aside_.clear();
     open_connection(":memory:", false);
-    store_schema::create(db_);
+    store_schema::create(db_, *format_);
     prepare_statements();
 }
 
@@ -147,7 +127,7 @@ void SettingsStore::create_store_file(const std::filesystem::path& path, StoreLo
     }
     store_file::create_whole(path, [this](const std::string& temporary) {
         open_connection(temporary, false);
-        store_schema::create(db_);
+        store_schema::create(db_, *format_);
         configure_durability(temporary);
         sqlite3_close_v2(std::exchange(db_, nullptr));
     });
@@ -157,6 +137,7 @@ std::string SettingsStore::open(const std::filesystem::path& path, StoreLocation
     using store_file::Found;
     close();
     moved_aside_.clear();
+    kept_before_upgrade_.clear();
     std::string message;
     try {
         Found found = store_file::look_at(path);
@@ -189,7 +170,7 @@ std::string SettingsStore::open(const std::filesystem::path& path, StoreLocation
                 const std::string index = path.string() + "-shm";
                 const bool had_index = store_file::exists_no_follow(index);
                 open_connection(path.string(), true);
-                const store_schema::Inspection seen = store_schema::inspect(db_, path);
+                const store_schema::Inspection seen = store_schema::inspect(db_, path, *format_);
                 sqlite3_close_v2(std::exchange(db_, nullptr));
                 // The log's index SQLite made for the look goes with it: nothing is left beside
                 // another program's file.
@@ -204,18 +185,28 @@ std::string SettingsStore::open(const std::filesystem::path& path, StoreLocation
                               "); moved it to " + moved_aside_.string() + " and started with an empty store";
                     create_store_file(path, location);
                 }
+                if (seen.state == store_schema::State::Outdated) {
+                    store_file::narrow_to_private(path);
+                    kept_before_upgrade_ = store_migration::upgrade(path, seen.version, *format_);
+                    if (world_)
+                        world_->log().info(
+                            "settings store " + path.string() + " was brought up from store format " +
+                            std::to_string(seen.version) + "; the store as it was is kept as " +
+                            kept_before_upgrade_.string());
+                }
                 break;
             }
         }
         store_file::narrow_to_private(path);
         open_connection(path.string(), false);
-        const store_schema::Inspection found_now = store_schema::inspect(db_, path);
+        const store_schema::Inspection found_now = store_schema::inspect(db_, path, *format_);
         if (found_now.state == store_schema::State::Foreign ||
-            found_now.state == store_schema::State::Invalid)
+            found_now.state == store_schema::State::Invalid ||
+            found_now.state == store_schema::State::Outdated)
             throw StoreError("settings store: " + path.string() + " changed while it was opened (" +
                              found_now.problem + "); it was left as it is");
         configure_durability(path);
-        if (found_now.state == store_schema::State::Blank) store_schema::create(db_);
+        if (found_now.state == store_schema::State::Blank) store_schema::create(db_, *format_);
         prepare_statements();
         load_values();
     } catch (...) {

@@ -6,6 +6,9 @@
 // survives the process being killed (and a power cut) straight after, and a batch is never half there.
 // Keys are case-sensitive and bound as parameters, never spliced into SQL.
 //
+// A store of an earlier format is brought up to date as it opens, the store as it was kept beside it as
+// "<file>.v<N>" (store_migration).
+//
 // Opening: only a file that is recognisably the game's own store is ever changed, moved or narrowed: a
 // SQLite file whose contents are damaged is moved aside under a timestamped name and the store starts
 // empty (and says so), as is an empty or all-zero file in the game's own data folder. Anything else that
@@ -33,6 +36,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace rt {
+
+namespace store_schema {
+struct Format;
+}
 
 // The store could not be opened or written (permissions, disk full, locked by another program, a folder
 // in the way, ...). Saved data is left as it was, and so is the copy in memory.
@@ -67,7 +74,8 @@ class SettingsStore : public Service {
     // file went (it is also logged as a warning); empty when the file opened cleanly. Throws StoreError,
     // naming the file, when it cannot be used at all (not a store, a symbolic link, another program's
     // database, a newer format, a log without its store, no permission, locked, no such folder); the file
-    // is then left as it was. Whatever was in the store before is dropped.
+    // is then left as it was (a store that cannot be brought up from an earlier format too). Whatever was in
+    // the store before is dropped.
     std::string open(const std::filesystem::path& path, StoreLocation location = StoreLocation::Chosen);
     // A fresh, empty store that lives only as long as this object.
     void open_in_memory();
@@ -81,6 +89,12 @@ class SettingsStore : public Service {
     bool in_memory() const { return path_.empty(); }
     // Where the last open() moved an invalid file; empty if it did not.
     const std::filesystem::path& moved_aside() const { return moved_aside_; }
+    // Where the last open() kept the store as it was before bringing it up from an earlier format; empty
+    // if it did not.
+    const std::filesystem::path& kept_before_upgrade() const { return kept_before_upgrade_; }
+    // The formats open() reads and writes: the game's own unless a tool or test gives others, which must
+    // outlive the store.
+    void use_format(const store_schema::Format& format) { format_ = &format; }
 
     // The stored integer, or `default_value` when the key is missing. A stored value outside int reads
     // as the nearest int; the first such read of a key is logged as a warning (the file keeps the value
@@ -125,6 +139,8 @@ class SettingsStore : public Service {
     sqlite3_stmt* set_ = nullptr;
     std::filesystem::path path_;
     std::filesystem::path moved_aside_;
+    std::filesystem::path kept_before_upgrade_;
+    const store_schema::Format* format_ = nullptr;
     std::map<std::string, std::int64_t, std::less<>> values_;
     mutable std::set<std::string, std::less<>> reported_out_of_range_;
 };

@@ -13,7 +13,6 @@ namespace rt::store_schema {
 namespace {
 
 constexpr int application_id = 0x47465354;  // "GFST"
-constexpr int format_version = 1;
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -54,7 +53,8 @@ Inspection invalid(std::string problem) {
     return {State::Invalid, std::move(problem)};
 }
 
-Inspection inspect_contents(sqlite3* db, const std::filesystem::path& file) {
+Inspection inspect_contents(sqlite3* db, const std::filesystem::path& file, const Format& format) {
+    const int format_version = format.current;
     const Rows check_rows = rows(db, "PRAGMA quick_check", file);
     if (check_rows.size() != 1 || check_rows[0].empty() || check_rows[0][0] != "ok")
         return invalid("the database is damaged (" +
@@ -70,9 +70,11 @@ Inspection inspect_contents(sqlite3* db, const std::filesystem::path& file) {
         return {State::Foreign, "it has store format " + std::to_string(version) +
                                     " from a newer version of the game; this build reads format " +
                                     std::to_string(format_version)};
-    if (version != format_version)
+    // Formats start at 1; a store of an earlier one is brought up to date whatever its tables hold.
+    if (version < 1)
         return invalid("it has store format " + std::to_string(version) + ", this build reads format " +
                        std::to_string(format_version));
+    if (version < format_version) return {State::Outdated, "", version};
     for (const auto& object : objects)
         if (object != std::vector<std::string>{"table", "settings"})
             return invalid("it has an unexpected " + object[0] + " '" + object[1] + "'");
@@ -86,10 +88,15 @@ Inspection inspect_contents(sqlite3* db, const std::filesystem::path& file) {
         db, "SELECT count(*) FROM settings WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer'", file);
     if (bad.at(0).at(0) != "0")
         return invalid("it holds " + bad[0][0] + " entries that are not text keys with integers");
-    return {State::Valid, ""};
+    return {State::Valid, "", version};
 }
 
 }  // namespace
+
+const Format& game_format() {
+    static const Format format{1, {}};
+    return format;
+}
 
 void check(sqlite3* db, int rc, const char* doing) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
@@ -97,20 +104,20 @@ void check(sqlite3* db, int rc, const char* doing) {
                          (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 
-Inspection inspect(sqlite3* db, const std::filesystem::path& file) {
+Inspection inspect(sqlite3* db, const std::filesystem::path& file, const Format& format) {
     try {
-        return inspect_contents(db, file);
+        return inspect_contents(db, file, format);
     } catch (const Unusable& e) {
         return invalid(e.problem);
     }
 }
 
-void create(sqlite3* db) {
+void create(sqlite3* db, const Format& format) {
     static const std::string sql =
         "BEGIN IMMEDIATE;"
         "CREATE TABLE settings (key TEXT NOT NULL PRIMARY KEY, value INTEGER NOT NULL) STRICT, WITHOUT ROWID;"
         "PRAGMA application_id = " +
-        std::to_string(application_id) + ";PRAGMA user_version = " + std::to_string(format_version) +
+        std::to_string(application_id) + ";PRAGMA user_version = " + std::to_string(format.current) +
         ";COMMIT;";
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
