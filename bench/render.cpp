@@ -91,20 +91,28 @@ double process_cpu_ms() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// CPU time of the calling thread in ms: the game and the driver's front end (vertex work, triangle
+// set-up and binning), which the frame waits for; the rasteriser threads shade the pixels beside it.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Cost {
-    double wall_ms = 0, cpu_ms = 0;  // per frame
+    double wall_ms = 0, cpu_ms = 0, main_thread_ms = 0;  // per frame
 };
 
 template <class Frame>
 Cost per_frame(int frames, Frame&& frame) {
     glFinish();
     const auto start = std::chrono::steady_clock::now();
-    const double cpu = process_cpu_ms();
+    const double cpu = process_cpu_ms(), main_thread = thread_cpu_ms();
     for (int i = 0; i < frames; ++i) frame();
     glFinish();
     return {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames,
-        (process_cpu_ms() - cpu) / frames};
+        (process_cpu_ms() - cpu) / frames, (thread_cpu_ms() - main_thread) / frames};
 }
 
 Cost clear_swap(rt::Window& window, int frames) {
@@ -144,7 +152,7 @@ void add_walkers(Session& s) {
 }
 
 struct Blocks {
-    std::vector<double> frame_cpu, frame_wall, ratio_cpu, ratio_wall;
+    std::vector<double> frame_cpu, frame_wall, frame_main_thread, ratio_cpu, ratio_wall;
 };
 
 // kBlocks pairs of (clear and swap, gym) blocks; one benchmark iteration is one gym frame.
@@ -155,6 +163,7 @@ Blocks measure(benchmark::State& state, Session& s) {
         const Cost gym = gym_frames(s, kFramesPerBlock);
         b.frame_cpu.push_back(gym.cpu_ms);
         b.frame_wall.push_back(gym.wall_ms);
+        b.frame_main_thread.push_back(gym.main_thread_ms);
         b.ratio_cpu.push_back(gym.cpu_ms / std::max(bare.cpu_ms, 1e-6));
         b.ratio_wall.push_back(gym.wall_ms / std::max(bare.wall_ms, 1e-6));
         state.SetIterationTime(gym.wall_ms / 1000.0);
@@ -162,11 +171,13 @@ Blocks measure(benchmark::State& state, Session& s) {
     const auto stats = s.world->service<rt::RenderService>().stats();
     state.counters["draw_calls"] = stats.draw_calls;
     state.counters["instances"] = stats.instances;
+    state.counters["culled"] = stats.culled;
     state.counters["scene_pixels"] = stats.scene_size.x * stats.scene_size.y;
     state.counters["customers"] = s.customers();
     state.counters["walking"] = s.walking();
     state.counters["frame_cpu_ms"] = bench_support::spread_of(b.frame_cpu).median;
     state.counters["frame_wall_ms"] = bench_support::spread_of(b.frame_wall).median;
+    state.counters["main_thread_ms"] = bench_support::spread_of(b.frame_main_thread).median;
 
     return b;
 }

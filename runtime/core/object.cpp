@@ -66,6 +66,7 @@ bool Object::is_child_of(const Object& ancestor) const {
 Object& Object::add_built_child(std::unique_ptr<Object> child) {
     Object& c = *child;
     c.parent_ = this;
+    c.forget_world_matrices();
     children_.push_back(std::move(child));
     return c;
 }
@@ -186,10 +187,20 @@ void Object::set_local_scale(glm::vec3 s) {
 glm::vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation_); }
 void Object::set_local_euler_angles(glm::vec3 degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
+void Object::forget_world_matrices() {
+    world_matrix_version_ = 0;
+    world_inverse_version_ = 0;
+    for (auto& ch : children_) ch->forget_world_matrices();
+}
+
 glm::mat4 Object::local_to_world() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                  glm::scale(glm::mat4(1.0f), local_scale_);
-    return parent_ ? parent_->local_to_world() * m : m;
+    if (world_matrix_version_ != transform_version_) {
+        const glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                            glm::scale(glm::mat4(1.0f), local_scale_);
+        world_matrix_ = parent_ ? parent_->local_to_world() * m : m;
+        world_matrix_version_ = transform_version_;
+    }
+    return world_matrix_;
 }
 
 glm::vec3 Object::position() const {
@@ -216,7 +227,11 @@ glm::vec3 Object::transform_point(glm::vec3 local) const {
 }
 
 glm::vec3 Object::inverse_transform_point(glm::vec3 world_point) const {
-    return glm::vec3(glm::inverse(local_to_world()) * glm::vec4(world_point, 1.0f));
+    if (world_inverse_version_ != transform_version_) {
+        world_inverse_ = glm::inverse(local_to_world());
+        world_inverse_version_ = transform_version_;
+    }
+    return glm::vec3(world_inverse_ * glm::vec4(world_point, 1.0f));
 }
 
 // --- Euler angles: applied about z, then x, then y (q = qy * qx * qz), in degrees within [0, 360).

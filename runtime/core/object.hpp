@@ -147,6 +147,9 @@ private:
             if (ch->alive()) ch->template collect_in_children<T>(out, include_inactive);
     }
     void mark_changed_recursive();
+    // For links to a parent made without a transform change (a tree hung under its parent as it is
+    // attached): what this subtree built under its old parent no longer holds.
+    void forget_world_matrices();
     void refresh_activity();  // recompute active_in_hierarchy_ for this subtree, sending enable/disable
 
     World* world_;
@@ -163,6 +166,15 @@ private:
     bool attached_ = false;   // part of the world (not a tree still being built by the loader)
     bool persistent_ = false;  // survives scene loads (root objects only)
     bool destroy_queued_ = false;
+    // The world matrix as last built and the transform version it was built at (0: not built); kept after
+    // the fields above so that the version and the activity, read on every step, stay together. Any change
+    // that may move this object moves its version on, so a matching version means that neither it nor an
+    // ancestor changed since: placements read every frame do not rebuild the parents' matrices.
+    mutable glm::mat4 world_matrix_{1.0f};
+    mutable std::uint64_t world_matrix_version_ = 0;
+    // Its inverse, built on demand under the same rule (world points brought into this object's space).
+    mutable glm::mat4 world_inverse_{1.0f};
+    mutable std::uint64_t world_inverse_version_ = 0;
 };
 
 template <class T>

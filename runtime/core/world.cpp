@@ -279,6 +279,7 @@ Object& World::attach(std::unique_ptr<Object> root, Object* parent) {
         for (auto& ch : o->children_) stack.push_back(ch.get());
     }
     ref.parent_ = parent;
+    ref.forget_world_matrices();
     (parent ? parent->children_ : roots_).push_back(std::move(root));
     // Outside a frame, a component that destroys itself in awake() (a persistent singleton's duplicate)
     // goes when the whole tree has been woken, not while its siblings are still being visited.

@@ -48,6 +48,7 @@ void PhysicsWorld::add_collider(Collider& c) {
     ColliderEntry& e = *owned;
     e.collider = &c;
     e.ref = Ref<Collider>(&c);
+    e.object = &c.object();
     e.order = c.creation_order_;
     // A collider enabled again keeps its place in the order.
     auto at = std::upper_bound(colliders_.begin(), colliders_.end(), e.order,
@@ -193,17 +194,19 @@ void PhysicsWorld::sync_shapes() {
     for (auto& owned : colliders_) {
         ColliderEntry& e = *owned;
         if (e.removed) continue;
-        if (!e.ref || !e.collider->is_active_and_enabled()) {
+        // Every collider is looked at on every step, so this is is_active_and_enabled() spelt out on what
+        // the entry holds (the reference shares the collider's life).
+        const Collider& c = *e.collider;
+        if (!e.ref || !c.enabled() || !e.object->active_in_hierarchy()) {
             drop_collider(e);
             continue;
         }
-        // Static volumes and colliders that did not move keep their fixture as placed.
-        const Collider& c = *e.collider;
-        const std::uint64_t version = c.object().transform_version();
-        const glm::vec4 dimensions = c.dimensions();
+        // Static volumes and colliders that did not move keep their fixture as placed. The cheap tests first.
+        const std::uint64_t version = e.object->transform_version();
         if (e.fixture && version == e.placed_version && bodies_version_ == e.placed_bodies &&
-            c.is_trigger == e.trigger && c.center == e.placed_center && dimensions == e.placed_dimensions)
+            c.is_trigger == e.trigger && c.center == e.placed_center && c.dimensions() == e.placed_dimensions)
             continue;
+        const glm::vec4 dimensions = c.dimensions();
         BodyEntry* owner = owner_of(*e.collider);
         Footprint shape = e.collider->footprint();
         if (owner)

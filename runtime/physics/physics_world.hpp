@@ -91,6 +91,7 @@ class PhysicsWorld : public Service {
     struct ColliderEntry {
         Collider* collider = nullptr;
         Ref<Collider> ref;
+        const Object* object = nullptr;  // the collider's, read on every step
         std::uint64_t order = 0;
         b2Fixture* fixture = nullptr;
         BodyEntry* body = nullptr;  // the body the fixture hangs on; null: the static ground

@@ -3,6 +3,8 @@
 
 #include <glm/glm.hpp>
 
+#include "runtime/render/frustum.hpp"
+
 namespace rt {
 
 class World;
@@ -15,6 +17,7 @@ struct FrameContext {
     glm::mat4 view{1.0f}, projection{1.0f}, view_projection{1.0f};
     glm::vec3 camera_position{0.0f};
     glm::vec3 camera_right{1, 0, 0}, camera_up{0, 1, 0}, camera_forward{0, 0, 1};
+    Frustum frustum;            // of view_projection
     int* draw_calls = nullptr;  // every glDraw* adds one
     void count_draw() const {
         if (draw_calls) ++*draw_calls;

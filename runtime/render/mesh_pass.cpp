@@ -158,6 +158,7 @@ void MeshPass::collect(const FrameContext& frame) {
     footprints_.clear();
     posed_.clear();
     instance_count_ = 0;
+    culled_count_ = 0;
     std::map<Object*, Bounds> owners;
     std::vector<Object*> owner_order;
     for (Renderer* r : frame.world->service<FxService>().renderers()) {
@@ -206,10 +207,16 @@ void MeshPass::add_renderer(const FrameContext& frame, Renderer& r) {
     const glm::mat4 posed = posed_.world_matrix(r.object());
     const glm::vec3 object_scale = r.object().lossy_scale();
     for (const ModelPart& part : r.model()->parts) {
+        const glm::mat4 world = posed * part.matrix();
+        // Wholly outside the view: the rasteriser would shade its vertices and set up its triangles
+        // only to throw them away.
+        if (!frame.frustum.may_see_unit_cube(world)) {
+            ++culled_count_;
+            continue;
+        }
         const float ratio =
             part.shape == Shape::Capsule ? capsule_ratio_key(part.scale * object_scale) : 0.0f;
         Mesh& m = mesh({static_cast<int>(part.shape), ratio});
-        const glm::mat4 world = posed * part.matrix();
         Entry entry;
         Instance& inst = entry.instance;
         fill_instance(inst.model, inst.normal, world);

@@ -46,6 +46,7 @@ class MeshPass {
     void draw_transparent(const FrameContext& frame, const Lighting& light);
     const std::vector<Footprint>& footprints() const { return footprints_; }
     int instance_count() const { return instance_count_; }
+    int culled_count() const { return culled_count_; }
 
   private:
     struct Instance {
@@ -85,7 +86,7 @@ class MeshPass {
     std::map<Key, Mesh> meshes_;
     std::vector<Footprint> footprints_;
     PosedMatrices posed_;
-    int instance_count_ = 0;
+    int instance_count_ = 0, culled_count_ = 0;
 };
 
 }  // namespace rt

@@ -108,6 +108,7 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     frame.projection =
         camera ? camera->projection(aspect) : glm::perspective(glm::radians(50.0f), aspect, 0.3f, 200.0f);
     frame.view_projection = frame.projection * frame.view;
+    frame.frustum = Frustum(frame.view_projection);
     const glm::mat4 inv = glm::inverse(frame.view);
     frame.camera_position = glm::vec3(inv[3]);
     frame.camera_right = glm::normalize(glm::vec3(inv[0]));
@@ -132,11 +133,11 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
         const Lighting light = scene_lighting(world_);
         meshes_->collect(frame);
         meshes_->draw_opaque(frame, light);
-        shadows_->draw(frame, meshes_->footprints());
+        stats_.shadows = shadows_->draw(frame, meshes_->footprints());
         meshes_->draw_transparent(frame, light);
         particles_->draw(frame);
         stats_.instances = meshes_->instance_count();
-        stats_.shadows = static_cast<int>(meshes_->footprints().size());
+        stats_.culled = meshes_->culled_count();
         stats_.particles = particles_->particle_count();
         ui_->draw_world(frame);  // labels and bars belong to the scene: they wait for it
     }

@@ -31,7 +31,8 @@ struct RenderStats {
     int draw_calls = 0;        // every pass, the final copy included
     glm::ivec2 scene_size{0};  // pixels the 3D scene was drawn at
     int instances = 0;         // primitive parts drawn
-    int shadows = 0;
+    int culled = 0;            // primitive parts left out: wholly outside the view
+    int shadows = 0;           // blobs drawn
     int particles = 0;
 };
 

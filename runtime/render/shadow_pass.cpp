@@ -1,5 +1,7 @@
 #include "runtime/render/shadow_pass.hpp"
 
+#include <cmath>
+
 #include <glm/gtc/type_ptr.hpp>
 
 namespace rt {
@@ -37,15 +39,18 @@ void main() {
 ShadowPass::ShadowPass()
     : program_("shadow disc", disc_vertex, disc_fragment), u_view_proj_(program_.uniform("u_view_proj")) {}
 
-void ShadowPass::draw(const FrameContext& frame, const std::vector<Footprint>& footprints) {
-    if (footprints.empty()) return;
+int ShadowPass::draw(const FrameContext& frame, const std::vector<Footprint>& footprints) {
     std::vector<float> data;
     data.reserve(footprints.size() * 8);
     for (const Footprint& f : footprints) {
+        const glm::vec3 reach(std::abs(f.axis_u.x) + std::abs(f.axis_v.x), 0.0f,
+                              std::abs(f.axis_u.y) + std::abs(f.axis_v.y));
+        if (!frame.frustum.may_see(f.center, reach)) continue;
         const float row[] = {f.center.x, f.center.y, f.center.z, f.strength,
                              f.axis_u.x, f.axis_u.y, f.axis_v.x, f.axis_v.y};
         data.insert(data.end(), std::begin(row), std::end(row));
     }
+    if (data.empty()) return 0;
     // Drawn straight onto the floor under them: no buffer of their own, no full-screen pass.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
@@ -55,6 +60,7 @@ void ShadowPass::draw(const FrameContext& frame, const std::vector<Footprint>& f
     if (discs_.draw(data)) frame.count_draw();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    return static_cast<int>(data.size() / 8);
 }
 
 }  // namespace rt

@@ -13,7 +13,8 @@ namespace rt {
 class ShadowPass {
   public:
     ShadowPass();
-    void draw(const FrameContext& frame, const std::vector<Footprint>& footprints);
+    // Returns how many were drawn: those the camera may see.
+    int draw(const FrameContext& frame, const std::vector<Footprint>& footprints);
 
   private:
     gl::Program program_;

@@ -117,7 +117,7 @@ TEST_F(Screenshots, DrawCallsStayFewAsObjectsMultiply) {
     shoot(270, 480, "many.png");
     EXPECT_GT(few, 3);
     EXPECT_EQ(render.draw_calls(), few) << "sixty more characters reuse the same batches";
-    EXPECT_GE(render.stats().instances, 60 * 4);
+    EXPECT_GE(render.stats().instances + render.stats().culled, 60 * 4) << "every character counted";
 }
 
 TEST_F(Screenshots, ASmallerSceneIsStretchedToThePictureWithTheUiDrawnSharpOnTop) {
@@ -139,6 +139,26 @@ TEST_F(Screenshots, ASmallerSceneIsStretchedToThePictureWithTheUiDrawnSharpOnTop
     render.set_scene_scale({});
     shoot(540, 960, "scene-whole-again.png");
     EXPECT_EQ(render.stats().scene_size, glm::ivec2(540, 960));
+}
+
+// What the camera cannot see costs nothing and changes nothing: benches far to the side and behind the
+// camera are counted as left out, and the picture is the same as without them.
+TEST_F(Screenshots, PartsWhollyOutsideTheViewAreLeftOutAndChangeNothing) {
+    write_content("prefabs/Bench", R"({"object": {"name": "Bench", "components": [{"type": "MeshRenderer",
+        "model": "models/Bench", "materials": ["materials/Bench", "materials/Steel"]}]}})");
+    load(false);
+    auto& render = world->service<rt::RenderService>();
+    const Picture without = shoot(540, 960, "without-far.png");
+    const rt::RenderStats before = render.stats();
+    world->instantiate("prefabs/Bench", glm::vec3(40, 0, 2));    // far to the right
+    world->instantiate("prefabs/Bench", glm::vec3(0, 0, -30));   // behind the camera
+    world->instantiate("prefabs/Bench", glm::vec3(-3, 0, 150));  // past the far plane
+    const Picture with = shoot(540, 960, "with-far.png");        // no step between: the sparks stay put
+    EXPECT_EQ(render.stats().culled, before.culled + 3 * 6) << "six parts a bench";
+    EXPECT_EQ(render.stats().instances, before.instances);
+    EXPECT_EQ(render.stats().shadows, before.shadows) << "their blobs lie outside the view too";
+    EXPECT_EQ(with.difference(without, {0, 0}, {1, 1}), 0.0);
+    EXPECT_GT(before.instances, 10);
 }
 
 }  // namespace
