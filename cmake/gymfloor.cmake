@@ -48,18 +48,21 @@ function(gf_library name)
   endif()
 endfunction()
 
-# gf_include_root(TARGET folder...): the target's include root holds links to these folders alone. The
-# root is named by what it holds, so a folder taken off the list is no longer seen (a stale root is left
-# unused, never emptied: it links into the sources).
+# gf_include_root(TARGET folder...): the target's include root holds links to these folders alone (a
+# folder of the tree, or one inside it such as app/setup). The root is named by what it holds, so a folder
+# taken off the list is no longer seen (a stale root is left unused, never emptied: it links into the
+# sources).
 function(gf_include_root target)
   string(JOIN "+" held ${ARGN})
+  string(REPLACE "/" "." held "${held}")
   set(root ${CMAKE_BINARY_DIR}/include_roots/${target}/${held})
   foreach(folder ${ARGN})
     if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
       message(FATAL_ERROR "${target}: SEES ${folder}, which is not a folder of the tree")
     endif()
     if(NOT IS_SYMLINK ${root}/${folder})
-      file(MAKE_DIRECTORY ${root})
+      get_filename_component(parent ${root}/${folder} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
       file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
     endif()
   endforeach()

@@ -66,9 +66,4 @@ void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, do
 // folder is said at once rather than after the whole game; false after saying why on standard error.
 bool report_folder_ready(const Options& options);
 
-// The headless autoplay: plays options.seconds, prints the summary on standard output and a progress line
-// a game-minute on standard error, writes the report into options.report_dir when given. Returns the exit
-// status.
-int run_autoplay_headless(const Options& options);
-
 }  // namespace gymfloor

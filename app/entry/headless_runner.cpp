@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/automation/automation.hpp"
-#include "app/autoplay/autoplay.hpp"
+#include "app/entry/autoplay_runner.hpp"
 #include "app/setup/game_setup.hpp"
 #include "app/automation/state_dump.hpp"
 #include "runtime/content/file_io.hpp"

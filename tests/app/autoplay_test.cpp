@@ -11,6 +11,7 @@
 #include <stb_image.h>
 
 #include "app/autoplay/autoplay.hpp"
+#include "app/entry/autoplay_runner.hpp"
 #include "app/autoplay/autoplay_report.hpp"
 #include "app/setup/options.hpp"
 #include "app/autoplay/conservation.hpp"
