@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
 #include "bench/goal_report.hpp"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/automation/automation.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
 #include "bench/full_gym_store.hpp"
 #include "bench/goal_report.hpp"
 #include "bench/walkers.hpp"
@@ -42,9 +42,10 @@ using bench_support::Walkers;
 std::vector<glm::vec3> waypoints(rt::World& world) {
     std::vector<glm::vec3> out = bench_support::floor_waypoints(world);
     if (auto* gym = GymAletleri::instance.get())
-        for (const std::size_t f : {0u, 2u})  // treadmills and bench presses, at the hall's far sides
-            for (auto& st : gym->stations(kStationFamilies[f]))
-                if (st && st->child(0)) out.push_back(st->child(0)->position());
+        for (const StationFamily& f : kStationFamilies)
+            if (!f.second_hall)  // the first hall's stations stand at its far sides
+                for (auto& st : gym->stations(f))
+                    if (st && st->child(0)) out.push_back(st->child(0)->position());
     return out;
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/automation/automation.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
 #include "bench/full_gym_store.hpp"
 #include "bench/goal_report.hpp"
 #include "runtime/content/build_cache.hpp"

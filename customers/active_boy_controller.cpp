@@ -19,8 +19,8 @@
 #include "runtime/physics/collider.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/progress_bar.hpp"
-#include "stations/benc_press_reach.hpp"
 #include "stations/slot_allocation.hpp"
+#include "stations/station_record.hpp"
 
 namespace contract = QelTemplate::contract;
 
@@ -194,7 +194,7 @@ void ActiveBoyController::changing_room_step(float dt) {
     play(tranformParticle);
     if (world().service<rt::SettingsStore>().get_int(contract::keys::tutorial) == 0) {
         // The first run sends its customer to the first bench press, which the tutorial had the player buy.
-        const BencPressReach* bench = BencPressReach::instance.get();
+        const StationRecord* bench = FamilyRecord<contract::first_run_family>::instance.get();
         const rt::Object* spot = bench ? bench->object().child(0) : nullptr;
         if (spot && bench->object().active_in_hierarchy()) {
             if (Agent) Agent->set_destination(spot->position());

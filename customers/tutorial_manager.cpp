@@ -21,11 +21,9 @@ constexpr int create_customer_level = 3;
 constexpr int helped_level = 4;
 constexpr int open_gym_level = 5;
 
-const StationFamily& bench_family() {
-    for (const StationFamily& f : kStationFamilies)
-        if (f.model_prefix == "BencPressGirl") return f;
-    return kStationFamilies[2];
-}
+// The first run has the player buy a locker and a bench press.
+constexpr const StationFamily& bench_family =
+    QelTemplate::contract::family(QelTemplate::contract::first_run_family);
 
 int price_of(const rt::Ref<rt::Object>& zone) {
     const auto* buy = zone ? zone->get_component<buyController>() : nullptr;
@@ -48,7 +46,7 @@ void TutorialManager::start() {
 
 bool TutorialManager::tutorial_needs_bought() const {
     const auto& store = world().service<rt::SettingsStore>();
-    return store.get_int(keys::AlinanDolapSayisi) >= 1 && store.get_int(bench_family().count_key) >= 1;
+    return store.get_int(keys::AlinanDolapSayisi) >= 1 && store.get_int(bench_family.count_key) >= 1;
 }
 
 void TutorialManager::cover_shortfall(const rt::Object& zone) {
@@ -61,11 +59,11 @@ void TutorialManager::cover_shortfall(const rt::Object& zone) {
         rt::Object* zone;
         bool missing;
     };
-    const auto& bench_zones = zones->BUYbenchpressler;
+    const auto& bench_zones = zones->zones(bench_family);
     const Need needs[] = {
         {gym->BUYdolaplar.empty() ? nullptr : gym->BUYdolaplar[0].get(),
          store.get_int(keys::AlinanDolapSayisi) < 1},
-        {bench_zones.empty() ? nullptr : bench_zones[0].get(), store.get_int(bench_family().count_key) < 1}};
+        {bench_zones.empty() ? nullptr : bench_zones[0].get(), store.get_int(bench_family.count_key) < 1}};
     bool needed_here = false;
     int missing = 0;
     for (const Need& n : needs) {

@@ -26,7 +26,7 @@ void ActiveBoyController::arrival_step(rt::Collider& volume) {
     // collider comes back inside its own arrival volume after the release), would hold the station with
     // nobody training there.
     if (isExit || teksefer4) return;
-    const StationFamily& family = kStationFamilies[static_cast<std::size_t>(id->family)];
+    const StationFamily& family = contract::family(id->family);
     GymAletleri* gym = GymAletleri::instance.get();
     rt::Object* station = gym ? gym->station(family, id->k) : nullptr;
     StationRecord* record = station ? station->get_component<StationRecord>() : nullptr;

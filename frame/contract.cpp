@@ -4,14 +4,14 @@ namespace QelTemplate::contract {
 
 namespace {
 
-std::string_view prefix_of(StationName kind, const FamilyNames& f) {
+std::string_view prefix_of(StationName kind, const StationFamily& f) {
     switch (kind) {
         case StationName::Arrival:
-            return f.arrival;
+            return f.station_prefix;
         case StationName::HelpZone:
-            return f.help_zone;
+            return f.help_prefix;
         case StationName::Model:
-            return f.model;
+            return f.model_prefix;
     }
     return {};
 }
@@ -29,19 +29,19 @@ std::optional<int> parse_index(std::string_view s) {
 
 }  // namespace
 
-std::string station_name(StationName kind, StationFamily f, int k) {
-    const FamilyNames& names = family(f);
-    if (k < 0 || k >= names.count) return {};
+std::string station_name(StationName kind, StationFamily::Id f, int k) {
+    const StationFamily& names = family(f);
+    if (k < 0 || k >= names.size) return {};
     return std::string(prefix_of(kind, names)) + std::to_string(k);
 }
 
 std::optional<StationId> match_station_name(StationName kind, std::string_view name) {
-    for (const FamilyNames& f : station_families) {
+    for (const StationFamily& f : station_families) {
         const std::string_view prefix = prefix_of(kind, f);
         if (!name.starts_with(prefix)) continue;
         // "KosuBandiHadiAlan0" starts with "KosuBandi" too; the rest then is no index and matches nothing.
         const auto k = parse_index(name.substr(prefix.size()));
-        if (k && *k < f.count) return StationId{f.family, *k};
+        if (k && *k < f.size) return StationId{f.family, *k};
     }
     return std::nullopt;
 }
@@ -49,8 +49,8 @@ std::optional<StationId> match_station_name(StationName kind, std::string_view n
 std::vector<std::string> station_names(StationName kind) {
     std::vector<std::string> out;
     out.reserve(station_count);
-    for (const FamilyNames& f : station_families)
-        for (int k = 0; k < f.count; ++k) out.push_back(station_name(kind, f.family, k));
+    for (const StationFamily& f : station_families)
+        for (int k = 0; k < f.size; ++k) out.push_back(station_name(kind, f.family, k));
     return out;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,52 +113,182 @@ inline constexpr std::string_view FinishShown = "FinishShown";
 
 // ---------------------------------------------------------------- station families
 
-// In activity order: the customer's drawn activity 1..4 picks families[activity - 1].
-enum class StationFamily { KosuBandi = 0, Bisiklet = 1, BencPress = 2, Dumbell = 3 };
+// One row per family of stations. Everything that exists once per family or once per station (arrival
+// volumes, help zones, training models and their handoff methods, purchase zones, saved counts, the
+// registries' lists and the occupancy record's type) is named here, and code that acts per station loops
+// over the table instead of repeating itself per family. Rows are written with designated initialisers, so
+// a field given out of place does not compile.
+struct StationFamily {
+    enum class Id { KosuBandi, Bisiklet, BencPress, Dumbell };
+    using enum Id;
 
-struct FamilyNames {
-    StationFamily family;
-    std::string_view id;              // short id for tools: "treadmill", "bike", "bench", "dumbbell"
-    int count;                        // stations in the family
-    int activity;                     // the customer's drawn activity number
-    std::string_view arrival;         // arrival volume prefix: "KosuBandi" + k
-    std::string_view help_zone;       // help zone prefix: "KosuBandiHadiAlan" + k
-    std::string_view model;           // training model (and handoff method) prefix: "KosuBandiGirl" + k
-    std::string_view purchase_zone;   // purchase-zone object name
-    std::string_view count_key;       // saved purchase count
-    std::string_view model_trigger;   // the training model's exercise trigger
-    std::string_view player_trigger;  // the player's helping parameter
+    Id family;              // which family the row is; rows stand in this order
+    std::string_view key;   // short id for tools: "treadmill", "bike", "bench", "dumbbell"
+    std::string_view item;  // what reports call one station: "treadmill", "bench press", ...
+    char mark;              // the station's letter on the report's charts
+    int size;               // stations in the family
+    int zone_count;         // purchase zones in its chain (one more where a "sold out" zone follows)
+    bool second_hall;       // stands behind the second hall's door, shut until the hall is bought
+    int activity;           // the customer's drawn `random` that picks this family
+    int hadiint;            // the player's cheer number
+    std::string_view station_prefix;  // arrival volume k: "KosuBandi" + k
+    std::string_view help_prefix;     // help zone k: "KosuBandiHadiAlan" + k
+    std::string_view model_prefix;    // training model k and handoff method k: "KosuBandiGirl" + k
+    std::string_view record_type;     // occupancy record component on each station
+    std::string_view count_key;       // saved number bought
+    std::string_view zone_name;       // name of every purchase zone of the chain
+    std::string_view sign;            // the word on its purchase zones' labels
+    std::string_view station_list;    // GymAletleri list of the stations
+    std::string_view zone_list;       // BuyGymAletController list of the purchase zones
+    std::string_view model_list;      // TrainingModels list of the training models
+    std::string_view cheer_trigger;   // the player's helping parameter
+    std::string_view exercise;        // the model's CustomerState and its exercise trigger
+    int exercise_state;               // that CustomerState's number
+
+    std::string station_name(int k) const { return std::string(station_prefix) + std::to_string(k); }
+    std::string help_name(int k) const { return std::string(help_prefix) + std::to_string(k); }
+    std::string model_name(int k) const { return std::string(model_prefix) + std::to_string(k); }
 };
 
-inline constexpr std::array<FamilyNames, 4> station_families{{
-    {StationFamily::KosuBandi, "treadmill", 8, 1, "KosuBandi", "KosuBandiHadiAlan", "KosuBandiGirl",
-     zones::BuyKosuBandi, "alinanKosuBandiSayisi", "Run", "GazKosuBandi"},
-    {StationFamily::Bisiklet, "bike", 8, 2, "Bisiklet", "BisikletHadiAlan", "BisikletGirl", zones::Bisiklet,
-     "alinanBisikletSayisi", "Bicycle", "GazBisiklet"},
-    {StationFamily::BencPress, "bench", 6, 3, "BencPress", "BencPressHadiAlan", "BencPressGirl",
-     zones::BencPress, "alinanBencPressSayisi", "BenchPress", "GazBenchPress"},
+// In activity order, which is also the order arrival volumes are compared in: the customer's drawn activity
+// 1..4 picks station_families[activity - 1].
+inline constexpr std::array<StationFamily, 4> station_families{{
+    {.family = StationFamily::KosuBandi,
+     .key = "treadmill",
+     .item = "treadmill",
+     .mark = 'T',
+     .size = 8,
+     .zone_count = 8,
+     .second_hall = false,
+     .activity = 1,
+     .hadiint = 0,
+     .station_prefix = "KosuBandi",
+     .help_prefix = "KosuBandiHadiAlan",
+     .model_prefix = "KosuBandiGirl",
+     .record_type = "KosuBandiReach",
+     .count_key = "alinanKosuBandiSayisi",
+     .zone_name = zones::BuyKosuBandi,
+     .sign = "TREADMILL",
+     .station_list = "kosubantlari",
+     .zone_list = "BUYkosubantlari",
+     .model_list = "KosuBandiGirls",
+     .cheer_trigger = "GazKosuBandi",
+     .exercise = "Run",
+     .exercise_state = 1},
+    {.family = StationFamily::Bisiklet,
+     .key = "bike",
+     .item = "bike",
+     .mark = 'K',
+     .size = 8,
+     .zone_count = 8,
+     .second_hall = true,
+     .activity = 2,
+     .hadiint = 1,
+     .station_prefix = "Bisiklet",
+     .help_prefix = "BisikletHadiAlan",
+     .model_prefix = "BisikletGirl",
+     .record_type = "BisikletReach",
+     .count_key = "alinanBisikletSayisi",
+     .zone_name = zones::Bisiklet,
+     .sign = "BIKE",
+     .station_list = "bisikletler",
+     .zone_list = "BUYbisikletler",
+     .model_list = "BisikletGirls",
+     .cheer_trigger = "GazBisiklet",
+     .exercise = "Bicycle",
+     .exercise_state = 0},
+    {.family = StationFamily::BencPress,
+     .key = "bench",
+     .item = "bench press",
+     .mark = 'B',
+     .size = 6,
+     .zone_count = 7,
+     .second_hall = false,
+     .activity = 3,
+     .hadiint = 2,
+     .station_prefix = "BencPress",
+     .help_prefix = "BencPressHadiAlan",
+     .model_prefix = "BencPressGirl",
+     .record_type = "BencPressReach",
+     .count_key = "alinanBencPressSayisi",
+     .zone_name = zones::BencPress,
+     .sign = "BENCH",
+     .station_list = "benchpressler",
+     .zone_list = "BUYbenchpressler",
+     .model_list = "BencPressGirls",
+     .cheer_trigger = "GazBenchPress",
+     .exercise = "BenchPress",
+     .exercise_state = 2},
     // The dumbbell models are spelled "Dambil", the volumes "Dumbell".
-    {StationFamily::Dumbell, "dumbbell", 6, 4, "Dumbell", "DumbellHadiAlan", "DambilGirl", zones::BuyDumbell,
-     "alinanDumbellSayisi", "Dumbell", "GazDumbell"},
+    {.family = StationFamily::Dumbell,
+     .key = "dumbbell",
+     .item = "dumbbell station",
+     .mark = 'D',
+     .size = 6,
+     .zone_count = 7,
+     .second_hall = true,
+     .activity = 4,
+     .hadiint = 3,
+     .station_prefix = "Dumbell",
+     .help_prefix = "DumbellHadiAlan",
+     .model_prefix = "DambilGirl",
+     .record_type = "DumbellReach",
+     .count_key = "alinanDumbellSayisi",
+     .zone_name = zones::BuyDumbell,
+     .sign = "DUMBBELLS",
+     .station_list = "dumbeller",
+     .zone_list = "BUYdumbeller",
+     .model_list = "DambilGirls",
+     .cheer_trigger = "GazDumbell",
+     .exercise = "Dumbell",
+     .exercise_state = 3},
 }};
 
-inline constexpr int station_count = 8 + 8 + 6 + 6;
-
-constexpr const FamilyNames& family(StationFamily f) {
-    return station_families[static_cast<int>(f)];
+constexpr std::size_t family_index(StationFamily::Id f) {
+    return static_cast<std::size_t>(f);
 }
+constexpr std::size_t family_index(const StationFamily& f) {
+    return family_index(f.family);
+}
+constexpr const StationFamily& family(StationFamily::Id f) {
+    return station_families[family_index(f)];
+}
+
+// Each row stands at its own index and in activity order, so a family can be looked up by either; the
+// numbers that pick a family (cheer, exercise) pick one each.
+inline constexpr bool families_in_order = [] {
+    for (std::size_t i = 0; i < station_families.size(); ++i) {
+        const StationFamily& f = station_families[i];
+        if (family_index(f) != i || f.activity != static_cast<int>(i) + 1) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (station_families[j].hadiint == f.hadiint ||
+                station_families[j].exercise_state == f.exercise_state)
+                return false;
+    }
+    return true;
+}();
+static_assert(families_in_order, "the station family rows must stand in Id and activity order");
+
+// The family whose first station the first run has the player buy, and where it sends its one customer.
+inline constexpr StationFamily::Id first_run_family = StationFamily::BencPress;
+
+inline constexpr int station_count = [] {
+    int n = 0;
+    for (const StationFamily& f : station_families) n += f.size;
+    return n;
+}();
 
 // Which of a station's numbered names.
 enum class StationName { Arrival, HelpZone, Model };
 
 struct StationId {
-    StationFamily family;
+    StationFamily::Id family;
     int k;
     bool operator==(const StationId&) const = default;
 };
 
 // "KosuBandi3", "BisikletHadiAlan0", "DambilGirl5", ... Empty when k lies outside the family.
-std::string station_name(StationName kind, StationFamily f, int k);
+std::string station_name(StationName kind, StationFamily::Id f, int k);
 // The family and index a name stands for; nothing for a name outside every family (wrong prefix, index
 // beyond the family's size, leading zeros, trailing characters).
 std::optional<StationId> match_station_name(StationName kind, std::string_view name);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/automation/automation.hpp"
-#include "app/setup/options.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/options.hpp"
 
 namespace {
 

@@ -76,14 +76,15 @@ void buyController::refuse() {
 }
 
 std::string_view buyController::item_word(std::string_view zone_name) {
+    for (const contract::StationFamily& f : contract::station_families)
+        if (f.zone_name == zone_name) return f.sign;
     struct Word {
         std::string_view zone, word;
     };
-    static constexpr Word words[] = {
-        {contract::zones::BuyDolap, "LOCKER"},      {contract::zones::BuyKosuBandi, "TREADMILL"},
-        {contract::zones::BencPress, "BENCH"},      {contract::zones::Bisiklet, "BIKE"},
-        {contract::zones::BuyDumbell, "DUMBBELLS"}, {contract::zones::BuyBarmen, "BARTENDER"},
-        {contract::zones::BuySalon, "HALL 2"},      {contract::zones::BuyBuyurcu, "GREETER"}};
+    static constexpr Word words[] = {{contract::zones::BuyDolap, "LOCKER"},
+                                     {contract::zones::BuyBarmen, "BARTENDER"},
+                                     {contract::zones::BuySalon, "HALL 2"},
+                                     {contract::zones::BuyBuyurcu, "GREETER"}};
     for (const Word& w : words)
         if (w.zone == zone_name) return w.word;
     return {};

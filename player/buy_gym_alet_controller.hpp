@@ -3,22 +3,23 @@
 
 #include <vector>
 
+#include "frame/family_lists.hpp"
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
 
-struct StationFamily;
-
 class BuyGymAletController : public rt::Component {
   public:
-    std::vector<rt::Ref<rt::Object>> BUYkosubantlari;
-    std::vector<rt::Ref<rt::Object>> BUYbisikletler;
-    std::vector<rt::Ref<rt::Object>> BUYbenchpressler;
-    std::vector<rt::Ref<rt::Object>> BUYdumbeller;
+    QelTemplate::FamilyLists zone_lists;  // BUYkosubantlari, BUYbisikletler, ... by family
 
     static rt::Ref<BuyGymAletController> instance;
 
-    // The zone list of a family (BUYkosubantlari, ...): entry k buys station k.
-    std::vector<rt::Ref<rt::Object>>& zones(const StationFamily& family);
+    // The zone list of a family: entry k buys station k.
+    std::vector<rt::Ref<rt::Object>>& zones(const QelTemplate::contract::StationFamily& family) {
+        return zone_lists[family];
+    }
+    const std::vector<rt::Ref<rt::Object>>& zones(const QelTemplate::contract::StationFamily& family) const {
+        return zone_lists[family];
+    }
 
     void awake() override;
 };

@@ -37,11 +37,6 @@ void rebuild_chain(const std::vector<rt::Ref<rt::Object>>& items,
 
 }  // namespace
 
-std::vector<rt::Ref<rt::Object>>& GymAletleri::stations(const StationFamily& family) {
-    std::vector<rt::Ref<rt::Object>>* lists[] = {&kosubantlari, &bisikletler, &benchpressler, &dumbeller};
-    return *lists[family_index(family)];
-}
-
 rt::Object* GymAletleri::station(const StationFamily& family, int k) {
     auto& list = stations(family);
     return k >= 0 && k < static_cast<int>(list.size()) ? list[k].get() : nullptr;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "frame/family_lists.hpp"
 #include "runtime/core/object.hpp"
 #include "stations/station_directory.hpp"
 
@@ -10,10 +11,7 @@ class GymAletleri : public StationDirectory {
   public:
     static constexpr int locker_count = 8;  // lockers the changing room has room for
 
-    std::vector<rt::Ref<rt::Object>> kosubantlari;
-    std::vector<rt::Ref<rt::Object>> bisikletler;
-    std::vector<rt::Ref<rt::Object>> benchpressler;
-    std::vector<rt::Ref<rt::Object>> dumbeller;
+    QelTemplate::FamilyLists station_lists;        // kosubantlari, bisikletler, ... by family
     std::vector<rt::Ref<rt::Object>> dolaplar;     // lockers by purchase order
     std::vector<rt::Ref<rt::Object>> BUYdolaplar;  // locker zones; entry 8 is shown once all eight are bought
     rt::Ref<rt::Object> barmen;
@@ -24,10 +22,12 @@ class GymAletleri : public StationDirectory {
 
     static rt::Ref<GymAletleri> instance;
 
-    // The station list of a family (kosubantlari, bisikletler, ...), by index.
-    std::vector<rt::Ref<rt::Object>>& stations(const StationFamily& family);
+    // The station list of a family, by index.
+    std::vector<rt::Ref<rt::Object>>& stations(const QelTemplate::contract::StationFamily& family) {
+        return station_lists[family];
+    }
     // Station k of a family, or null when the list has no such entry.
-    rt::Object* station(const StationFamily& family, int k) override;
+    rt::Object* station(const QelTemplate::contract::StationFamily& family, int k) override;
 
     void awake() override;
     void start() override;

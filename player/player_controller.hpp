@@ -30,7 +30,7 @@ class PlayerController : public journey::StationHelp {
     rt::Ref<rt::Object> MoneyMoneySpawn;    // where the drink bills fly to
     rt::Ref<rt::Object> DrinkMoneySpawn;    // where the drink bills start
     std::int32_t drinkMoneySayaci = 0;      // bills sent in the current drink-bill burst
-    std::int32_t hadiint = 0;               // 0 treadmill, 1 bike, 2 bench press, 3 dumbbells
+    std::int32_t hadiint = 0;               // the family helped last (its row's hadiint)
 
     static rt::Ref<PlayerController> instance;
 
@@ -63,5 +63,4 @@ class PlayerController : public journey::StationHelp {
     rt::Routine drink_bill_burst();
     void offer_help(rt::Collider& volume);
     rt::Ref<rt::Object> served_;  // the drinker whose drink was paid, until its after-drink step
-
 };

@@ -9,11 +9,13 @@
 #include "player/gym_finish.hpp"
 #include "player/kamera_konum.hpp"
 #include "player/look_at.hpp"
-#include "player/view_bounds.hpp"
 #include "player/manager.hpp"
 #include "player/player_controller.hpp"
 #include "player/save_notice.hpp"
+#include "player/view_bounds.hpp"
 #include "runtime/reflect/registry.hpp"
+
+using QelTemplate::contract::StationFamily;
 
 void register_player_types(rt::Registry& reg) {
     reg.add<PlayerController>("PlayerController")
@@ -39,12 +41,9 @@ void register_player_types(rt::Registry& reg) {
         .field("teksefer", &buyController::teksefer)
         .field("needsHall", &buyController::needsHall)
         .method("Geciktir", &buyController::Geciktir);
-    reg.add<GymAletleri>("GymAletleri")
-        .field("kosubantlari", &GymAletleri::kosubantlari)
-        .field("bisikletler", &GymAletleri::bisikletler)
-        .field("benchpressler", &GymAletleri::benchpressler)
-        .field("dumbeller", &GymAletleri::dumbeller)
-        .field("dolaplar", &GymAletleri::dolaplar)
+    auto gym = reg.add<GymAletleri>("GymAletleri");
+    QelTemplate::bind_family_lists(gym, &GymAletleri::station_lists, &StationFamily::station_list);
+    gym.field("dolaplar", &GymAletleri::dolaplar)
         .field("BUYdolaplar", &GymAletleri::BUYdolaplar)
         .field("barmen", &GymAletleri::barmen)
         .field("buybarmen", &GymAletleri::buybarmen)
@@ -52,11 +51,8 @@ void register_player_types(rt::Registry& reg) {
         .field("buyurcu", &GymAletleri::buyurcu)
         .field("BuyBuyurcu", &GymAletleri::BuyBuyurcu)
         .method("BUYbuyurcuAC", &GymAletleri::BUYbuyurcuAC);
-    reg.add<BuyGymAletController>("BuyGymAletController")
-        .field("BUYkosubantlari", &BuyGymAletController::BUYkosubantlari)
-        .field("BUYbisikletler", &BuyGymAletController::BUYbisikletler)
-        .field("BUYbenchpressler", &BuyGymAletController::BUYbenchpressler)
-        .field("BUYdumbeller", &BuyGymAletController::BUYdumbeller);
+    auto zones = reg.add<BuyGymAletController>("BuyGymAletController");
+    QelTemplate::bind_family_lists(zones, &BuyGymAletController::zone_lists, &StationFamily::zone_list);
     reg.add<Manager>("Manager");
     reg.add<GymFinish>("GymFinish")
         .field("confetti", &GymFinish::confetti)

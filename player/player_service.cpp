@@ -169,8 +169,8 @@ void PlayerController::end_help() {
 
 void PlayerController::HadiHadi() {
     anim->set_bool(contract::anim::Idle, false);
-    if (hadiint >= 0 && hadiint < static_cast<int>(kStationFamilies.size()))
-        anim->set_trigger(kStationFamilies[static_cast<std::size_t>(hadiint)].cheer_trigger);
+    for (const StationFamily& f : kStationFamilies)
+        if (f.hadiint == hadiint) anim->set_trigger(f.cheer_trigger);
     if (!CurrentHadiSlider) return;
     if (auto* bar = CurrentHadiSlider->get_component<rt::ProgressBar>()) {
         bar->set_value(bar->value() + help_push);

@@ -1,5 +1,8 @@
 #include "stations/girl_customer_controller.hpp"
 
+#include <optional>
+#include <string_view>
+
 #include "frame/contract.hpp"
 #include "frame/journey.hpp"
 #include "runtime/anim/animator.hpp"
@@ -25,15 +28,11 @@ float threshold(std::int32_t plan) {
     return plan == 1 ? 0.3f : 0.75f;
 }
 
-const char* exercise_trigger(GirlCustomerController::CustomerState state) {
-    using S = GirlCustomerController::CustomerState;
-    switch (state) {
-        case S::Bicycle: return "Bicycle";
-        case S::Run: return "Run";
-        case S::BenchPress: return "BenchPress";
-        case S::Dumbell: return "Dumbell";
-    }
-    return nullptr;
+// The exercise's trigger is the state's own name, as the family table gives both.
+std::optional<std::string_view> exercise_trigger(GirlCustomerController::CustomerState state) {
+    for (const StationFamily& f : kStationFamilies)
+        if (f.exercise_state == static_cast<int>(state)) return f.exercise;
+    return std::nullopt;
 }
 
 void play(const rt::Ref<rt::Object>& o) {
@@ -61,7 +60,7 @@ void GirlCustomerController::start() {
 void GirlCustomerController::AnimasyonuDevamEttir() {
     // Before the first frame the animator is not known yet; start() fires the trigger then.
     if (!Anim) return;
-    if (const char* trigger = exercise_trigger(customerState)) Anim->set_trigger(trigger);
+    if (const auto trigger = exercise_trigger(customerState)) Anim->set_trigger(*trigger);
 }
 
 rt::ProgressBar* GirlCustomerController::bar() const {
@@ -85,7 +84,8 @@ void GirlCustomerController::RandomSakatlikNo() {
 void GirlCustomerController::update() {
     rt::ProgressBar* progress = bar();
     if (!progress) return;
-    if (!isSakatlandimi) progress->set_value(progress->value() + rate * static_cast<float>(world().time().dt));
+    if (!isSakatlandimi)
+        progress->set_value(progress->value() + rate * static_cast<float>(world().time().dt));
     if (teksefer) return;
     if (progress->value() == 1.0f) finish();
     check_stuck();
@@ -113,7 +113,7 @@ StationRecord* GirlCustomerController::station_record() const {
     const auto id = contract::match_station_name(contract::StationName::Model, object().name);
     StationDirectory* gym = StationDirectory::instance.get();
     if (!id || !gym) return nullptr;
-    rt::Object* station = gym->station(kStationFamilies[static_cast<int>(id->family)], id->k);
+    rt::Object* station = gym->station(contract::family(id->family), id->k);
     return station ? station->get_component<StationRecord>() : nullptr;
 }
 

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-struct StationFamily;
+#include "stations/station_families.hpp"
 
 namespace rt {
 class World;

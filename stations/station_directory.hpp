@@ -5,8 +5,7 @@
 
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
-
-struct StationFamily;
+#include "stations/station_families.hpp"
 
 class StationDirectory : public rt::Component {
   public:

@@ -1,13 +1,15 @@
 #include "stations/stations_registration.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "runtime/reflect/registry.hpp"
-#include "stations/benc_press_reach.hpp"
-#include "stations/bisiklet_reach.hpp"
 #include "stations/child_maker.hpp"
 #include "stations/dolu_controller.hpp"
-#include "stations/dumbell_reach.hpp"
 #include "stations/girl_customer_controller.hpp"
-#include "stations/kosu_bandi_reach.hpp"
+#include "stations/station_families.hpp"
+#include "stations/station_record.hpp"
 #include "stations/stuck_marker.hpp"
 #include "stations/stuck_pill.hpp"
 #include "stations/stuck_pointer.hpp"
@@ -16,29 +18,31 @@
 namespace {
 
 template <class Record>
-void add_record(rt::Registry& reg, const char* name) {
-    reg.add<Record>(name).field("Working", &Record::Working).field("isFull", &Record::isFull);
+void add_record(rt::Registry& reg) {
+    reg.add<Record>(std::string(Record::family.record_type))
+        .field("Working", &Record::Working)
+        .field("isFull", &Record::isFull);
+}
+
+// One record type per row of the family table, registered under the row's record_type.
+template <std::size_t... I>
+void add_records(rt::Registry& reg, std::index_sequence<I...>) {
+    (add_record<FamilyRecord<kStationFamilies[I].family>>(reg), ...);
 }
 
 }  // namespace
 
 void register_stations_types(rt::Registry& reg) {
-    add_record<KosuBandiReach>(reg, "KosuBandiReach");
-    add_record<BisikletReach>(reg, "BisikletReach");
-    add_record<BencPressReach>(reg, "BencPressReach");
-    add_record<DumbellReach>(reg, "DumbellReach");
+    add_records(reg, std::make_index_sequence<kStationFamilies.size()>{});
     using CustomerState = GirlCustomerController::CustomerState;
-    reg.enumeration<CustomerState>("CustomerState", {{"Bicycle", CustomerState::Bicycle},
-                                                     {"Run", CustomerState::Run},
-                                                     {"BenchPress", CustomerState::BenchPress},
-                                                     {"Dumbell", CustomerState::Dumbell}});
+    std::vector<std::pair<std::string, CustomerState>> exercises;
+    for (const StationFamily& f : kStationFamilies)
+        exercises.emplace_back(f.exercise, static_cast<CustomerState>(f.exercise_state));
+    reg.enumeration<CustomerState>("CustomerState", std::move(exercises));
     reg.add<DoluController>("DoluController").field("isFull", &DoluController::isFull);
-    reg.add<TrainingModels>("TrainingModels")
-        .field("KosuBandiGirls", &TrainingModels::KosuBandiGirls)
-        .field("BisikletGirls", &TrainingModels::BisikletGirls)
-        .field("BencPressGirls", &TrainingModels::BencPressGirls)
-        .field("DambilGirls", &TrainingModels::DambilGirls)
-        .field("hastasayisi", &TrainingModels::hastasayisi)
+    auto models = reg.add<TrainingModels>("TrainingModels");
+    QelTemplate::bind_family_lists(models, &TrainingModels::model_lists, &StationFamily::model_list);
+    models.field("hastasayisi", &TrainingModels::hastasayisi)
         .field("hastasayisitext", &TrainingModels::hastasayisitext);
     reg.add<ChildMaker>("ChildMaker").field("Parent", &ChildMaker::Parent);
     reg.add<GirlCustomerController>("GirlCustomerController")

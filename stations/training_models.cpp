@@ -4,15 +4,8 @@
 
 #include "frame/singleton.hpp"
 #include "runtime/ui/text.hpp"
-#include "stations/station_families.hpp"
 
 rt::Ref<TrainingModels> TrainingModels::instance;
-
-std::vector<rt::Ref<rt::Object>>& TrainingModels::models(const StationFamily& family) {
-    std::vector<rt::Ref<rt::Object>>* lists[] = {&KosuBandiGirls, &BisikletGirls, &BencPressGirls,
-                                                 &DambilGirls};
-    return *lists[family_index(family)];
-}
 
 void TrainingModels::awake() {
     QelTemplate::register_scene_singleton(*this);

@@ -4,19 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/family_lists.hpp"
 #include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
 
-struct StationFamily;
-
 class TrainingModels : public rt::Component {
   public:
-    std::vector<rt::Ref<rt::Object>> KosuBandiGirls;
-    std::vector<rt::Ref<rt::Object>> BisikletGirls;
-    std::vector<rt::Ref<rt::Object>> BencPressGirls;
-    std::vector<rt::Ref<rt::Object>> DambilGirls;
-    std::int32_t hastasayisi = 0;         // training models stuck now
-    rt::Ref<rt::Object> hastasayisitext;  // the object of the stuck-count text
+    QelTemplate::FamilyLists model_lists;  // KosuBandiGirls, BisikletGirls, ... by family
+    std::int32_t hastasayisi = 0;          // training models stuck now
+    rt::Ref<rt::Object> hastasayisitext;   // the object of the stuck-count text
 
     static rt::Ref<TrainingModels> instance;
 
@@ -24,5 +20,7 @@ class TrainingModels : public rt::Component {
     void update() override;
 
     // The family's models, by station index.
-    std::vector<rt::Ref<rt::Object>>& models(const StationFamily& family);
+    std::vector<rt::Ref<rt::Object>>& models(const QelTemplate::contract::StationFamily& family) {
+        return model_lists[family];
+    }
 };

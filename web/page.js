@@ -1,6 +1,7 @@
 // The page around the game: loading status, messages the game prints for the player (a store set
 // aside, a save the browser did not keep, a browser that cannot draw), touches on the bars beside the
-// game, the offline copy of the site, and window.gymfloor, the automation surface for tools and tests.
+// game, the offline copy of the site, the menu that offers the session's replay for download, and
+// window.gymfloor, the automation surface for tools and tests.
 (function () {
   var status = document.getElementById('status');
   var message = document.getElementById('message');
@@ -39,10 +40,57 @@
     gfFirstFrame: function () {
       window.gymfloor.firstFrameMs = performance.now();
       status.hidden = true;
+      menuButton.hidden = false;
       if (Module.gfNotice) show(Module.gfNotice);
     },
     onAbort: function (what) { show('The game stopped: ' + what); },
   };
+
+  // The menu: the session's replay, written out to the frame reached, gzip-compressed where the browser
+  // can (the desktop reads it either way), saved through the browser's download.
+  var menuButton = document.getElementById('menu-button');
+  var menu = document.getElementById('menu');
+  var downloadReplay = document.getElementById('download-replay');
+  var replayNote = document.getElementById('replay-note');
+  function openMenu(open) {
+    menu.hidden = !open;
+    menuButton.setAttribute('aria-expanded', String(open));
+    if (!open) canvas.focus();  // the keys go to the game again
+  }
+  function replayBytes() {
+    var file = Module.ccall('gf_replay_file', 'string', [], []);
+    return file ? FS.readFile(file) : null;
+  }
+  function gzipped(bytes) {
+    if (typeof CompressionStream !== 'function') return Promise.resolve({blob: new Blob([bytes]), ext: ''});
+    var stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('gzip'));
+    return new Response(stream).blob().then(function (blob) { return {blob: blob, ext: '.gz'}; });
+  }
+  function stamp(d) {
+    var two = function (n) { return (n < 10 ? '0' : '') + n; };
+    return d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' + two(d.getHours()) +
+           two(d.getMinutes()) + two(d.getSeconds());
+  }
+  function offerReplay() {
+    var bytes = replayBytes();
+    if (!bytes) {
+      replayNote.textContent = 'This session is no longer recorded: reload the page to record a new one.';
+      return;
+    }
+    gzipped(bytes).then(function (file) {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(file.blob);
+      link.download = 'gymfloor-' + stamp(new Date()) + '.replay' + file.ext;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+      openMenu(false);
+    });
+  }
+  // Clicks only: SDL's touch handlers are on the canvas, and a tap on a button makes a click.
+  menuButton.addEventListener('click', function () { openMenu(menu.hidden); });
+  downloadReplay.addEventListener('click', offerReplay);
 
   window.gymfloor = {
     firstFrameMs: 0,
@@ -63,6 +111,11 @@
     frameWorkMs: function () { return Module.ccall('gf_frame_work_ms', 'number', [], []); },
     frames: function () { return Module.ccall('gf_frames', 'number', [], []); },
     saves: function () { return Module.gfSaves; },
+    // The session's replay as the menu would offer it, uncompressed; null when the session is not recorded.
+    replay: function () {
+      var bytes = replayBytes();
+      return bytes ? new TextDecoder().decode(bytes) : null;
+    },
     // The world position [x, y, z] of an object by name; null when absent.
     position: function (name) {
       return JSON.parse(Module.ccall('gf_position', 'string', ['string'], [name]));

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/setup/screenshot_files.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/automation/state_line.hpp"
 #include "app/automation/steering.hpp"
+#include "app/setup/screenshot_files.hpp"
 #include "frame/contract.hpp"
 #include "runtime/content/file_io.hpp"
 #include "runtime/physics/collider.hpp"

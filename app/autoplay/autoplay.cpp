@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay_report.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
 #include "frame/contract.hpp"
 #include "runtime/nav/nav_service.hpp"
 #include "runtime/nav/nav_surface.hpp"
@@ -29,7 +29,7 @@ AutoplaySession::~AutoplaySession() {
 }
 
 void AutoplaySession::look() {
-    const nlohmann::json state = state_json(world_, StateDetail::Play);
+    const StateSnapshot state = take_snapshot(world_, StateDetail::Play);
     const nlohmann::json& places = places_.look();
     record_.observe(state, places);
     if (on_look) on_look(state);
@@ -39,9 +39,8 @@ void AutoplaySession::look() {
         if (!world_.service<rt::UiService>().tap(*goal_.tap)) ++missed_taps_;
     }
     path_.clear();
-    if (goal_.walk && !state.at("player").is_null()) {
-        const auto& p = state.at("player").at("pos");
-        const glm::vec3 from(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
+    if (goal_.walk && state.player) {
+        const glm::vec3 from(state.player->pos);
         const glm::vec3 to(goal_.pos.x, from.y, goal_.pos.y);
         if (const auto* nav = world_.find_service<rt::NavService>(); nav && nav->surface())
             path_ = nav->surface()->find_path(from, to);

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
-
+#include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay_policy.hpp"
 #include "app/autoplay/autoplay_record.hpp"
-#include "app/setup/options.hpp"
 #include "app/autoplay/play_places.hpp"
+#include "app/setup/options.hpp"
 #include "runtime/core/world.hpp"
 
 namespace gymfloor {
@@ -33,8 +32,8 @@ class AutoplaySession {
     const PlayGoal& goal() const { return goal_; }
     int taps() const { return taps_; }
     int missed_taps() const { return missed_taps_; }
-    // Runs after every look with the state line it read (the conservation rules, for one).
-    std::function<void(const nlohmann::json& state)> on_look;
+    // Runs after every look with the snapshot it read (the conservation rules, for one).
+    std::function<void(const StateSnapshot& state)> on_look;
 
   private:
     void look();

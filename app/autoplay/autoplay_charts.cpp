@@ -86,10 +86,7 @@ std::string draw_money_chart(const PlayRecord& r, const std::string& path) {
     Plot money{110, 90, money_chart_w - 40.0, 470, 0, minutes, 0, axis_top(top_money, 100)};
     money.frame(img, *text, "Balance over game time, each purchase marked (letter: chain, price in coins)",
                 "game time (minutes)", "balance (coins)");
-    legend(img, *text, 110, 22,
-           {{"balance", money_blue},
-            {"purchase: L locker  T treadmill  B bench  K bike  D dumbbell  H hall  R bartender  G greeter",
-             buy_orange}});
+    legend(img, *text, 110, 22, {{"balance", money_blue}, {purchase_legend(), buy_orange}});
     milestones(img, *text, money, r, true);
     for (std::size_t i = 1; i < s.size(); ++i)
         img.line(money.px(s[i - 1].second / 60.0), money.py(s[i - 1].money), money.px(s[i].second / 60.0),

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "customers/gym_capacity.hpp"
 #include "frame/contract.hpp"
 #include "player/biriken_para_script.hpp"
-#include "customers/gym_capacity.hpp"
 #include "stations/station_families.hpp"
 
 namespace gymfloor {
@@ -23,12 +23,6 @@ glm::vec4 box_of(const json& a) {
     return {a.at(0).get<float>(), a.at(1).get<float>(), a.at(2).get<float>(), a.at(3).get<float>()};
 }
 
-int stored(const json& state, std::string_view key) {
-    const json& store = state.at("store");
-    auto it = store.find(std::string(key));
-    return it == store.end() ? 0 : it->get<int>();
-}
-
 PlayGoal walk_to(std::string what, const json& place) {
     PlayGoal g;
     g.what = std::move(what);
@@ -38,10 +32,9 @@ PlayGoal walk_to(std::string what, const json& place) {
     return g;
 }
 
-glm::vec2 player_pos(const json& state) {
-    const json& p = state.at("player");
-    if (p.is_null()) return glm::vec2(0);
-    return {p.at("pos").at(0).get<float>(), p.at("pos").at(2).get<float>()};
+glm::vec2 player_pos(const StateSnapshot& state) {
+    if (!state.player) return glm::vec2(0);
+    return {static_cast<float>(state.player->pos.x), static_cast<float>(state.player->pos.z)};
 }
 
 const StationFamily* family_of_zone(std::string_view zone) {
@@ -73,10 +66,10 @@ bool inside_box(glm::vec2 p, glm::vec4 box, float margin) {
            p.y <= box.w - mz + slack;
 }
 
-std::optional<PurchaseChoice> AutoPolicy::best_purchase(const json& state, const json& places) {
-    const int lockers = stored(state, contract::keys::AlinanDolapSayisi);
+std::optional<PurchaseChoice> AutoPolicy::best_purchase(const StateSnapshot& state, const json& places) {
+    const int lockers = state.stored(contract::keys::AlinanDolapSayisi);
     int stations = 0;
-    for (const auto& f : kStationFamilies) stations += stored(state, f.count_key);
+    for (const auto& f : kStationFamilies) stations += state.stored(f.count_key);
     const bool seats_needed = customers_per_locker * lockers < stations + 4;  // the drink bar takes four
     const bool stations_idle = customers_per_locker * lockers <= stations;
 
@@ -94,15 +87,13 @@ std::optional<PurchaseChoice> AutoPolicy::best_purchase(const json& state, const
             value = seats_needed ? 3 : 1;
         } else if (const StationFamily* f = family_of_zone(name)) {
             // The second hall's stations stand behind its door until the hall is bought.
-            if ((name == contract::zones::Bisiklet || name == contract::zones::BuyDumbell) &&
-                stored(state, contract::keys::Salon) == 0)
-                continue;
-            value = stored(state, f->count_key) == 0 ? 1.5 : 1.0;
+            if (f->second_hall && state.stored(contract::keys::Salon) == 0) continue;
+            value = state.stored(f->count_key) == 0 ? 1.5 : 1.0;
             if (stations_idle) value *= 0.5;
         } else if (name == contract::zones::BuySalon) {
             value = 3.0;
-            cost += cheapest_of(places, contract::zones::Bisiklet) +
-                    cheapest_of(places, contract::zones::BuyDumbell);
+            for (const auto& f : kStationFamilies)
+                if (f.second_hall) cost += cheapest_of(places, f.zone_name);
         } else if (name == contract::zones::BuyBarmen || name == contract::zones::BuyBuyurcu) {
             value = 2;
         } else {
@@ -119,18 +110,17 @@ std::optional<PurchaseChoice> AutoPolicy::best_purchase(const json& state, const
     return best;
 }
 
-PlayGoal AutoPolicy::decide(const json& state, const json& places) {
-    const double now = state.at("time").get<double>();
+PlayGoal AutoPolicy::decide(const StateSnapshot& state, const json& places) {
+    const double now = state.time;
     const glm::vec2 me = player_pos(state);
-    const int money = stored(state, contract::keys::Money);
+    const int money = state.stored(contract::keys::Money);
 
     // The main panel's start button, tapped once the panel is fully shown; then it fades out.
-    const json& main = state.at("panels").at("main");
-    if (main.at("active").get<bool>() && main.at("alpha").get<double>() > 0) {
+    const PanelState& main = state.panels.main;
+    if (main.active && main.alpha > 0) {
         PlayGoal g;
         g.what = "start";
-        if (main.at("alpha").get<double>() >= 1 && !places.at("start_button_at").is_null() &&
-            now - last_tap_ >= 0.5) {
+        if (main.alpha >= 1 && !places.at("start_button_at").is_null() && now - last_tap_ >= 0.5) {
             g.tap = vec2_of(places.at("start_button_at"));
             last_tap_ = now;
         }
@@ -151,11 +141,10 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     // 1. Stuck trainees: the nearest one's help zone.
     const json* help_target = nullptr;
     float help_d = 0;
-    for (const auto& s : state.at("stations")) {
-        const json& model = s.at("model");
-        if (!model.at("active").get<bool>() || !model.at("stuck").get<bool>()) continue;
+    for (const auto& s : state.stations) {
+        if (!s.model.active || !s.model.stuck) continue;
         for (const auto& h : places.at("help_zones")) {
-            if (h.at("family") != s.at("family") || h.at("k") != s.at("k")) continue;
+            if (h.at("family") != s.family || h.at("k") != s.k) continue;
             const float d = glm::distance(me, vec2_of(h.at("pos")));
             if (!help_target || d < help_d) {
                 help_target = &h;
@@ -168,39 +157,38 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
                                  std::to_string(help_target->at("k").get<int>()),
                              *help_target);
         // The game offers the button to a player standing in a stuck trainee's help zone.
-        if (inside_box(me, g.box, 0.0f) && state.at("help_button").get<bool>() &&
-            !places.at("help_button_at").is_null() && now - last_tap_ >= tap_interval - 1e-9) {
+        if (inside_box(me, g.box, 0.0f) && state.help_button && !places.at("help_button_at").is_null() &&
+            now - last_tap_ >= tap_interval - 1e-9) {
             g.tap = vec2_of(places.at("help_button_at"));
             last_tap_ = now;
         }
         return g;
     }
 
-    const json& turnstile = state.at("turnstile");
-    const bool greeter = stored(state, contract::keys::Buyurcu) > 0;
-    const bool bartender = stored(state, contract::keys::Barmen) > 0;
-    const int pile = state.at("cash_desk").at("payments").get<int>();
+    const TurnstileState& turnstile = state.turnstile;
+    const bool greeter = state.stored(contract::keys::Buyurcu) > 0;
+    const bool bartender = state.stored(contract::keys::Barmen) > 0;
+    const int pile = state.cash_desk.payments;
     // The first run lasts until the tutorial is passed, or while its counter has started and not reached
     // its end.
-    const json& tutorial = state.at("tutorial");
-    const bool first_run = stored(state, contract::keys::tutorial) != 1 ||
-                           (tutorial.at("present").get<bool>() && tutorial.at("level").get<int>() > 0 &&
-                            tutorial.at("level").get<int>() < 5);
+    const TutorialState& tutorial = state.tutorial;
+    const bool first_run = state.stored(contract::keys::tutorial) != 1 ||
+                           (tutorial.present && tutorial.level > 0 && tutorial.level < 5);
     // 2. Buying what is affordable: a purchase is a few steps away and raises income for good.
     std::optional<PurchaseChoice> choice;
     if (!first_run) choice = best_purchase(state, places);
     if (choice && money >= choice->price)
         return walk_to("buy " + choice->name, places.at("zones").at(choice->zone));
     // ... and the cash desk is collected first when its pile makes that purchase affordable.
-    if (choice && pile > 0 && money + birikenParaScript::payment * pile >= choice->price && !places.at("desk").is_null())
+    if (choice && pile > 0 && money + birikenParaScript::payment * pile >= choice->price &&
+        !places.at("desk").is_null())
         return walk_to("collect", places.at("desk"));
     // 3. Admitting.
-    if (!greeter && !turnstile.at("waiting").empty() &&
-        turnstile.at("inside").get<int>() < turnstile.at("capacity").get<int>() &&
+    if (!greeter && !turnstile.waiting.empty() && turnstile.inside < turnstile.capacity &&
         !places.at("turnstile").is_null())
         return walk_to("admit", places.at("turnstile"));
     // 4. Drinks.
-    if (!bartender && !state.at("drink_bar").empty() && !places.at("drink").is_null())
+    if (!bartender && !state.drink_bar.empty() && !places.at("drink").is_null())
         return walk_to("serve drinks", places.at("drink"));
     // 5. The tutorial's floor zones, in their order.
     if (first_run && !places.at("tutorial_zones").empty()) {
@@ -211,8 +199,7 @@ PlayGoal AutoPolicy::decide(const json& state, const json& places) {
     if (pile > 0 && !places.at("desk").is_null()) return walk_to("collect", places.at("desk"));
     // 7. With nothing else to do, helping the greeter admit (the turnstile is the gym's narrowest door), or
     // waiting where the next customer comes.
-    if (greeter && !turnstile.at("waiting").empty() &&
-        turnstile.at("inside").get<int>() < turnstile.at("capacity").get<int>() &&
+    if (greeter && !turnstile.waiting.empty() && turnstile.inside < turnstile.capacity &&
         !places.at("turnstile").is_null())
         return walk_to("admit", places.at("turnstile"));
     if (!greeter && !places.at("turnstile").is_null()) return walk_to("wait", places.at("turnstile"));

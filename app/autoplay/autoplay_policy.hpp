@@ -1,5 +1,5 @@
-// The autoplayer's choices: from what the screen shows (the state line and the places a player sees), what
-// to do next, as a good player would. The rules, in order:
+// The autoplayer's choices: from what the screen shows (the state snapshot and the places a player sees),
+// what to do next, as a good player would. The rules, in order:
 //   1. a stuck trainee is helped first (it blocks a station): walk to its help zone, tap the help button;
 //   2. the best purchase (value per coin, below) is bought as soon as it is affordable, collecting the cash
 //      desk first when its pile makes it affordable;
@@ -23,6 +23,8 @@
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+
+#include "app/automation/state_snapshot.hpp"
 
 namespace gymfloor {
 
@@ -48,10 +50,10 @@ class AutoPolicy {
     // How often the help button is tapped while a trainee is stuck: a quick thumb.
     static constexpr double tap_interval = 0.15;
 
-    PlayGoal decide(const nlohmann::json& state, const nlohmann::json& places);
+    PlayGoal decide(const StateSnapshot& state, const nlohmann::json& places);
 
     // The purchase worth most per coin among the zones offered now, or none.
-    static std::optional<PurchaseChoice> best_purchase(const nlohmann::json& state,
+    static std::optional<PurchaseChoice> best_purchase(const StateSnapshot& state,
                                                        const nlohmann::json& places);
 
   private:

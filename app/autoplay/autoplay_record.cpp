@@ -14,14 +14,8 @@ namespace contract = QelTemplate::contract;
 
 namespace {
 
-int stored(const json& state, std::string_view key) {
-    const json& store = state.at("store");
-    auto it = store.find(std::string(key));
-    return it == store.end() ? 0 : it->get<int>();
-}
-
-std::string station_key(const json& s) {
-    return s.at("family").get<std::string>() + " " + std::to_string(s.at("k").get<int>());
+std::string station_key(const StationState& s) {
+    return s.family + " " + std::to_string(s.k);
 }
 
 }  // namespace
@@ -44,10 +38,10 @@ void PlayRecord::close_step(int id, Customer& c, double now) {
     if (d > l.seconds + 1e-9) l = {d, id, c.since};
 }
 
-void PlayRecord::observe(const json& state, const json& places) {
-    const double now = state.at("time").get<double>();
+void PlayRecord::observe(const StateSnapshot& state, const json& places) {
+    const double now = state.time;
     last_time_ = now;
-    money_ = stored(state, contract::keys::Money);
+    money_ = state.stored(contract::keys::Money);
     if (!start_money_) start_money_ = money_;
 
     // Purchases: a zone offered at its full price that starts selling was bought. (One that vanishes
@@ -88,14 +82,12 @@ void PlayRecord::observe(const json& state, const json& places) {
     if (!gym_full_ && offered == 0 && !purchases_.empty()) gym_full_ = now;
 
     // The tutorial is over once passed, with no floor zone of it left and its counter through.
-    if (!tutorial_done_ && stored(state, contract::keys::tutorial) == 1 &&
+    if (!tutorial_done_ && state.stored(contract::keys::tutorial) == 1 &&
         places.at("tutorial_zones").empty()) {
-        const json& t = state.at("tutorial");
-        if (!t.at("present").get<bool>() || t.at("level").get<int>() >= 5) tutorial_done_ = now;
+        if (!state.tutorial.present || state.tutorial.level >= 5) tutorial_done_ = now;
     }
 
-    const int desk = state.at("cash_desk").at("payments").get<int>();
-    desk_ = desk;
+    desk_ = state.cash_desk.payments;
 
     // Within reach: something offered that the balance and the pile on the desk could pay for.
     int cheapest = -1;
@@ -108,9 +100,8 @@ void PlayRecord::observe(const json& state, const json& places) {
 
     // Stuck trainees and the customers training at each station.
     std::map<int, bool> training_stuck;  // customer id → stuck
-    for (const auto& s : state.at("stations")) {
-        const json& model = s.at("model");
-        const bool stuck = model.at("active").get<bool>() && model.at("stuck").get<bool>();
+    for (const auto& s : state.stations) {
+        const bool stuck = s.model.active && s.model.stuck;
         const std::string key = station_key(s);
         auto it = stuck_since_.find(key);
         if (stuck && it == stuck_since_.end()) stuck_since_[key] = now;
@@ -118,28 +109,26 @@ void PlayRecord::observe(const json& state, const json& places) {
             stuck_.push_back({it->second, key, now - it->second, true});
             stuck_since_.erase(it);
         }
-        for (const auto& id : s.at("working"))
-            if (id.is_number()) training_stuck[id.get<int>()] = stuck;
+        for (const auto& id : s.working)
+            if (id) training_stuck[*id] = stuck;
     }
 
     // Customers: the step each is in, and how long it stayed in the last.
     for (auto& [id, c] : customers_) c.seen_now = false;
-    for (const auto& cj : state.at("customers")) {
-        if (!cj.at("id").is_number()) continue;
-        const int id = cj.at("id").get<int>();
-        const json& line = cj.at("line");
+    for (const auto& cs : state.customers) {
+        const int id = cs.id;
         Step step = Step::Arriving;
-        if (cj.at("leaving").get<bool>())
+        if (cs.leaving)
             step = Step::Leaving;
-        else if (line == "Bekleyenler")
+        else if (cs.line == Line::Turnstile)
             step = Step::Queue;
-        else if (line == "Giyinenler")
+        else if (cs.line == Line::ChangingRoom)
             step = Step::Changing;
-        else if (line == "Drinkers")
+        else if (cs.line == Line::DrinkBar)
             step = Step::DrinkLine;
-        else if (line == "Working")
+        else if (cs.line == Line::Station)
             step = training_stuck[id] ? Step::Stuck : Step::Training;
-        else if (cj.at("dressed").get<bool>())
+        else if (cs.dressed)
             step = Step::ToStation;
         auto [it, fresh] = customers_.try_emplace(id);
         Customer& c = it->second;
@@ -157,7 +146,7 @@ void PlayRecord::observe(const json& state, const json& places) {
             c.since = now;
         }
         if (step == Step::Queue) c.was_queued = true;
-        if (!c.left_unserved && cj.value("left", false) && !cj.value("paid", false)) {
+        if (!c.left_unserved && cs.left && !cs.paid) {
             c.left_unserved = true;
             ++left_unserved_;
         }
@@ -179,14 +168,14 @@ void PlayRecord::observe(const json& state, const json& places) {
     // inside any more has paid once, but for those seen leaving unserved; what was paid and is not on the
     // desk was collected; income that is not from the desk is drinks. Looks come too seldom to see every
     // single change.
-    payments_ = std::max(0, admitted_ - state.at("turnstile").at("inside").get<int>() - left_unserved_);
+    payments_ = std::max(0, admitted_ - state.turnstile.inside - left_unserved_);
     collected_ = std::max(0, payments_ - desk_);
     drinks_ = static_cast<int>(std::max(0L, earned_ - long{birikenParaScript::payment} * collected_) /
                                PlayerController::drink_price);
     sample(state, now);
 }
 
-void PlayRecord::sample(const json& state, double now) {
+void PlayRecord::sample(const StateSnapshot& state, double now) {
     if (now + 1e-6 < next_second_) return;
     Sample s;
     s.second = next_second_;
@@ -196,8 +185,8 @@ void PlayRecord::sample(const json& state, double now) {
     s.spent = spent_;
     s.purchases = static_cast<int>(purchases_.size());
     for (const auto& [id, c] : customers_) ++s.customers[static_cast<int>(c.step)];
-    s.inside = state.at("turnstile").at("inside").get<int>();
-    s.capacity = state.at("turnstile").at("capacity").get<int>();
+    s.inside = state.turnstile.inside;
+    s.capacity = state.turnstile.capacity;
     samples_.push_back(s);
     next_second_ = static_cast<int>(std::floor(now + 1e-6)) + 1;
 }

@@ -1,4 +1,4 @@
-// What the autoplayer saw happen, read from the state line at each of its looks: the purchases, money and
+// What the autoplayer saw happen, read from the state snapshot at each of its looks: the purchases, money and
 // income over time, the customers in each step of their road and how long each waited there, stuck
 // trainees and how long they waited for help, drinks and payments. The report is made from this alone.
 #pragma once
@@ -11,9 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/state_snapshot.hpp"
+
 namespace gymfloor {
 
-// The steps of a customer's road, as the state line shows them.
+// The steps of a customer's road, as the state snapshot shows them.
 enum class Step { Arriving, Queue, Changing, ToStation, Training, Stuck, DrinkLine, Leaving };
 inline constexpr int step_count = 8;
 // "arriving", "queue", "changing", "to station", "training", "stuck", "drink line", "leaving".
@@ -56,8 +58,8 @@ struct LongestWait {
 
 class PlayRecord {
   public:
-    // One look at the game: the state line and the places.
-    void observe(const nlohmann::json& state, const nlohmann::json& places);
+    // One look at the game: the state snapshot and the places.
+    void observe(const StateSnapshot& state, const nlohmann::json& places);
     // Closes what is still open (a customer's step, a stuck trainee) at the last look.
     void finish();
 
@@ -102,7 +104,7 @@ class PlayRecord {
         bool seen_now = false;
     };
     void close_step(int id, Customer& c, double now);
-    void sample(const nlohmann::json& state, double now);
+    void sample(const StateSnapshot& state, double now);
 
     double last_time_ = 0;
     std::optional<int> start_money_;

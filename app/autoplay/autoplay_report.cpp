@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <sstream>
 
+#include "frame/contract.hpp"
 #include "player/biriken_para_script.hpp"
 #include "runtime/content/file_io.hpp"
+#include "stations/station_families.hpp"
 
 namespace gymfloor {
+
+namespace contract = QelTemplate::contract;
 
 namespace {
 
@@ -30,7 +34,7 @@ double income_per_minute(const PlayRecord& r, double from, double to) {
     return (at(to) - at(from)) / ((to - from) / 60.0);
 }
 
-const char* item_of(const std::string& zone) {
+std::string_view item_of(const std::string& zone) {
     return zone_item(zone).item;
 }
 
@@ -196,24 +200,47 @@ std::string write_report(const std::string& dir, const PlayRecord& record, const
     return "";
 }
 
+namespace {
+
+// What is bought outside the station families; the families' rows come from their table. The legend lists
+// the locker, then the families, then the rest.
+struct OtherItem {
+    std::string_view zone;
+    ZoneItem what;
+    std::string_view word;  // in the charts' legend
+};
+constexpr OtherItem locker_item{contract::zones::BuyDolap, {"locker", 'L'}, "locker"};
+constexpr OtherItem later_items[] = {
+    {contract::zones::BuySalon, {"second hall", 'H'}, "hall"},
+    {contract::zones::BuyBarmen, {"bartender", 'R'}, "bartender"},
+    {contract::zones::BuyBuyurcu, {"greeter", 'G'}, "greeter"},
+};
+
+}  // namespace
+
 ZoneItem zone_item(const std::string& zone) {
-    struct Row {
-        const char* zone;
-        ZoneItem what;
-    };
-    static constexpr Row rows[] = {
-        {"BuyDolap", {"locker", 'L'}},
-        {"BuyKosuBandi", {"treadmill", 'T'}},
-        {"Bisiklet", {"bike", 'K'}},
-        {"BencPress", {"bench press", 'B'}},
-        {"BuyDumbell", {"dumbbell station", 'D'}},
-        {"BuyBarmen", {"bartender", 'R'}},
-        {"BuySalon", {"second hall", 'H'}},
-        {"BuyBuyurcu", {"greeter", 'G'}},
-    };
-    for (const Row& row : rows)
-        if (zone == row.zone) return row.what;
+    for (const StationFamily& f : kStationFamilies)
+        if (zone == f.zone_name) return {f.item, f.mark};
+    if (zone == locker_item.zone) return locker_item.what;
+    for (const OtherItem& other : later_items)
+        if (zone == other.zone) return other.what;
     return {"item", '?'};
+}
+
+std::string purchase_legend() {
+    std::string out = "purchase:";
+    const char* gap = " ";
+    auto add = [&](char mark, std::string_view word) {
+        out += gap;
+        out += mark;
+        out += ' ';
+        out += word;
+        gap = "  ";
+    };
+    add(locker_item.what.mark, locker_item.word);
+    for (const StationFamily& f : kStationFamilies) add(f.mark, f.key);
+    for (const OtherItem& other : later_items) add(other.what.mark, other.word);
+    return out;
 }
 
 }  // namespace gymfloor

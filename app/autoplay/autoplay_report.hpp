@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/autoplay/autoplay_record.hpp"
 
@@ -29,10 +30,12 @@ std::string clock(double seconds);
 
 // What a purchase zone sells, as the report words it and as the money chart marks it ("locker", 'L').
 struct ZoneItem {
-    const char* item;
+    std::string_view item;
     char mark;
 };
 ZoneItem zone_item(const std::string& zone);
+// The charts' key to those letters: "purchase: L locker  T treadmill ...".
+std::string purchase_legend();
 
 // Writes summary.txt, timeline.csv, purchases.csv, stuck.csv, money.png and customers.png into `dir`
 // (made if missing). Returns "" or what went wrong, naming the file.

@@ -1,5 +1,5 @@
-// The rules that hold the customer loop together, checked on the state line as it is printed: each
-// customer in at most one line (a short grace for the walk out of the changing room), the inside count
+// The rules that hold the customer loop together, checked on the state snapshot (what the state line prints):
+// each customer in at most one line (a short grace for the walk out of the changing room), the inside count
 // equal to admitted minus left (paying or not) and never negative, no payment from a customer who neither
 // trained nor had a drink, at most one walker per station, a training model shown
 // exactly while a walker is listed at its station (after the handoff's second), no line holding a missing
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "app/automation/state_snapshot.hpp"
 
 namespace gymfloor {
 
@@ -44,10 +44,10 @@ class Conservation {
     static constexpr double handoff_grace = 1.2;         // listed at a station before its model shows
     static constexpr double no_destination_limit = 10.0;
 
-    // Checks one state line. `fired` is what fired since the previous check ([object, what] pairs; the
-    // drinks are counted from the customers' "Drink"); when null, the state line's own "fired" is used.
-    // Returns the rules broken in this state.
-    std::vector<Violation> check(const nlohmann::json& state, const nlohmann::json& fired = nullptr);
+    // Checks one snapshot. `fired` is what fired since the previous check (the drinks are counted from the
+    // customers' "Drink"); when null, the snapshot's own events are used. Returns the rules broken in this
+    // state.
+    std::vector<Violation> check(const StateSnapshot& state, const std::vector<FiredEvent>* fired = nullptr);
 
     const ConservationFigures& figures() const { return figures_; }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/automation/state_dump.hpp"
+#include "app/automation/state_line.hpp"
 #include "customers/tutorial_zone.hpp"
 #include "frame/contract.hpp"
 #include "frame/end_panel.hpp"

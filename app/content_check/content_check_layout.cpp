@@ -42,7 +42,7 @@ using Objects = std::vector<rt::Ref<rt::Object>>;
 // A purchase state: what is bought. Counts by station family in table order, then lockers.
 struct PurchaseState {
     std::string name;
-    std::array<int, 4> stations{};
+    std::array<int, kStationFamilies.size()> stations{};
     int lockers = 0;
     bool barmen = false, salon = false, buyurcu = false;
     bool first_run = false;  // the tutorial's zones are still to be walked
@@ -53,7 +53,7 @@ std::vector<PurchaseState> states_that_matter() {
     out.push_back({"nothing bought", {}, 0, false, false, false, true});
     // The tutorial's purchases: a locker and the first bench press; its last zones are walked after them.
     PurchaseState tutorial{"the tutorial's purchases", {}, 1, false, false, false, true};
-    tutorial.stations[family_index(kStationFamilies[2])] = 1;
+    tutorial.stations[family_index(contract::first_run_family)] = 1;
     out.push_back(tutorial);
     // Every chain at the same count, the second hall bought and its greeter and the bartender still offered;
     // then everything.

@@ -497,8 +497,8 @@ void ContractRules::tutorial() {
     if (auto* gym = first<GymAletleri>(); gym && !gym->BUYdolaplar.empty())
         first_purchases += price(gym->BUYdolaplar[0]);
     if (auto* reg = first<BuyGymAletController>())
-        for (const StationFamily& f : kStationFamilies)
-            if (f.key == "bench" && !reg->zones(f).empty()) first_purchases += price(reg->zones(f)[0]);
+        if (const auto& zones = reg->zones(contract::family(contract::first_run_family)); !zones.empty())
+            first_purchases += price(zones[0]);
     if (first_purchases >= kStartMoney)
         fail("/objects", "the tutorial's first locker and bench press cost " +
                              std::to_string(first_purchases) + ", not less than the starting 800");

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <iostream>
 
-#include "app/automation/state_dump.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/autoplay_report.hpp"
 #include "app/replay/replay_session.hpp"

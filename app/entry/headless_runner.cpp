@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "app/automation/automation.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/entry/autoplay_runner.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
 #include "runtime/content/file_io.hpp"
 #include "runtime/render/render_service.hpp"
 #include "runtime/ui/ui_service.hpp"

@@ -149,6 +149,13 @@ void Writer::checkpoint(const Checkpoint& c) {
     line(text);
 }
 
+void Writer::sync() {
+    if (!file_) return;
+    flush_run();
+    flush(static_cast<File>(file_));
+    frames_since_flush_ = 0;
+}
+
 void Writer::close(std::int64_t frames) {
     if (!file_) return;
     flush_run();

@@ -67,6 +67,8 @@ class Writer {
               std::string& error);
     void frame(double dt, const std::vector<rt::InputEvent>& inputs);
     void checkpoint(const Checkpoint& c);
+    // Everything so far to the file now, for a copy taken while the session goes on.
+    void sync();
     void close(std::int64_t frames);
     bool is_open() const { return file_ != nullptr; }
 

@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/state_line.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/autoplay_report.hpp"
-#include "app/setup/game_setup.hpp"
 #include "app/autoplay/play_places.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/game_setup.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/ui_service.hpp"
 
@@ -69,7 +69,8 @@ void apply(rt::World& world, const rt::InputEvent& e) {
     }
 }
 
-std::string differing_fields(const Checkpoint& want, const Checkpoint& got, const std::vector<std::string>& names) {
+std::string differing_fields(const Checkpoint& want, const Checkpoint& got,
+                             const std::vector<std::string>& names) {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool same = i < want.fields.size() && i < got.fields.size() && want.fields[i] == got.fields[i];
@@ -81,9 +82,10 @@ std::string differing_fields(const Checkpoint& want, const Checkpoint& got, cons
 }  // namespace
 
 Checkpoint checkpoint_of(rt::World& world, std::int64_t frame, std::vector<std::string>* fields) {
-    nlohmann::json state = state_json(world);
-    state.erase("fired");
-    state.erase("sounds");
+    nlohmann::json state = state_line_json(take_snapshot(world));
+    // What happened since the previous state line depends on who asked for one last (the browser's
+    // page and tests ask between frames), not on the game.
+    for (const char* since : {"fired", "sounds", "pulses"}) state.erase(since);
     Checkpoint c;
     c.frame = frame;
     c.state = fnv1a64(state.dump());
@@ -94,8 +96,8 @@ Checkpoint checkpoint_of(rt::World& world, std::int64_t frame, std::vector<std::
     return c;
 }
 
-bool Recorder::begin(rt::World& world, const std::string& path, unsigned long long seed, const StoreKeys& store,
-                     std::string& error) {
+bool Recorder::begin(rt::World& world, const std::string& path, unsigned long long seed,
+                     const StoreKeys& store, std::string& error) {
     world_ = &world;
     track_customers(world);
     std::vector<std::string> fields;
@@ -109,12 +111,24 @@ void Recorder::after_frame(double dt) {
     if (!writer_.is_open()) return;
     writer_.frame(dt, journal_);
     journal_.clear();
-    if (++frames_ % kCheckEvery == 0) writer_.checkpoint(checkpoint_of(*world_, frames_));
+    if (++frames_ % kCheckEvery == 0) check_state();
+}
+
+void Recorder::check_state() {
+    if (checked_ == frames_) return;
+    writer_.checkpoint(checkpoint_of(*world_, frames_));
+    checked_ = frames_;
+}
+
+void Recorder::sync() {
+    if (!writer_.is_open()) return;
+    check_state();
+    writer_.sync();
 }
 
 void Recorder::end() {
     if (!writer_.is_open()) return;
-    if (frames_ % kCheckEvery != 0) writer_.checkpoint(checkpoint_of(*world_, frames_));
+    check_state();
     writer_.close(frames_);
     world_->input().set_journal(nullptr);
 }
@@ -132,8 +146,8 @@ int run_replay(const Options& options) {
     }
     const bool same_build = replay->build == build_id();
     if (!same_build)
-        std::cerr << "gymfloor: --replay: recorded by build " << replay->build << ", playing on build " << build_id()
-                  << ": it may part from the recording, and where it does is reported\n";
+        std::cerr << "gymfloor: --replay: recorded by build " << replay->build << ", playing on build "
+                  << build_id() << ": it may part from the recording, and where it does is reported\n";
 
     // The session's own start: its seed, and its store in memory as the first scene found it, so that a
     // replay never touches a saved game.
@@ -156,8 +170,9 @@ int run_replay(const Options& options) {
     double next_look = AutoplaySession::look_interval;
 
     const std::int64_t last =
-        options.until > 0 ? std::min<std::int64_t>(options.until, static_cast<std::int64_t>(replay->frames.size()))
-                           : static_cast<std::int64_t>(replay->frames.size());
+        options.until > 0
+            ? std::min<std::int64_t>(options.until, static_cast<std::int64_t>(replay->frames.size()))
+            : static_cast<std::int64_t>(replay->frames.size());
     std::size_t next_check = 0;
     int status = 0;
     std::int64_t first_difference = 0;
@@ -166,18 +181,19 @@ int run_replay(const Options& options) {
         for (const auto& e : frame.inputs) apply(*world, e);
         world->step_frame(frame.dt);
         if (!options.report_dir.empty() && world->time().scene_time() + 1e-9 >= next_look) {
-            record.observe(state_json(*world, StateDetail::Play), places.look());
+            record.observe(take_snapshot(*world, StateDetail::Play), places.look());
             next_look += AutoplaySession::look_interval;
         }
-        while (next_check < replay->checkpoints.size() && replay->checkpoints[next_check].frame < f) ++next_check;
+        while (next_check < replay->checkpoints.size() && replay->checkpoints[next_check].frame < f)
+            ++next_check;
         if (next_check < replay->checkpoints.size() && replay->checkpoints[next_check].frame == f) {
             const Checkpoint& want = replay->checkpoints[next_check];
             const Checkpoint got = checkpoint_of(*world, f);
             if (got.state != want.state && !first_difference) {
                 first_difference = f;
-                std::cerr << "gymfloor: --replay: the game state differs from the recording at frame " << f << " ("
-                          << world->time().scene_time() << " s): " << differing_fields(want, got, replay->fields)
-                          << "\n";
+                std::cerr << "gymfloor: --replay: the game state differs from the recording at frame " << f
+                          << " (" << world->time().scene_time()
+                          << " s): " << differing_fields(want, got, replay->fields) << "\n";
                 status = 1;
                 if (same_build) break;  // the same build must play its own replays exactly
             }
@@ -186,8 +202,8 @@ int run_replay(const Options& options) {
     const std::int64_t played = std::min(last, static_cast<std::int64_t>(world->time().frame));
     if (!first_difference)
         std::cout << "replay: " << played << " frames (" << world->time().scene_time()
-                  << " s of game) played as recorded" << (replay->ended ? "" : "; the recording was cut short")
-                  << "\n";
+                  << " s of game) played as recorded"
+                  << (replay->ended ? "" : "; the recording was cut short") << "\n";
     if (!options.report_dir.empty()) {
         record.finish();
         RunInfo info;

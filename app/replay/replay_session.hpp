@@ -17,7 +17,7 @@ namespace gymfloor::replay {
 using StoreKeys = std::vector<std::pair<std::string, int>>;
 
 // The hashes a checkpoint holds: of the whole state line and of each of its fields (the lists of what
-// fired and sounded since the previous line left out: they follow who asked, not the game).
+// fired, sounded and vibrated since the previous line left out: they follow who asked, not the game).
 Checkpoint checkpoint_of(rt::World& world, std::int64_t frame, std::vector<std::string>* fields = nullptr);
 
 class Recorder {
@@ -27,14 +27,21 @@ class Recorder {
                std::string& error);
     // After every frame the game stepped, with its frame time.
     void after_frame(double dt);
+    // Checks the state at the frame reached and writes everything out, so that a copy of the file taken
+    // now (the browser's download) plays to this very frame and compares its end.
+    void sync();
     void end();
+    bool recording() const { return writer_.is_open(); }
     ~Recorder();
 
   private:
+    void check_state();  // a checkpoint at the frame reached, unless one is written there already
+
     rt::World* world_ = nullptr;
     Writer writer_;
     rt::InputJournal journal_;
     std::int64_t frames_ = 0;
+    std::int64_t checked_ = 0;  // the frame of the last checkpoint written
 };
 
 // Plays `options.replay` (headless unless a window is asked for and a display is there); the exit status:

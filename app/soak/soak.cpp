@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
+#include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
 #include "frame/contract.hpp"
 #include "frame/tutorial_sample.hpp"
 #include "player/biriken_para_script.hpp"
@@ -38,7 +38,7 @@ std::vector<SoakSetup> soak_setups() {
          {{"tutorial", 1},
           {QelTemplate::TutorialSample::count_key_name, 1},
           {"AlinanDolapSayisi", 1},
-          {"alinanBencPressSayisi", 1},
+          {std::string(QelTemplate::contract::family(QelTemplate::contract::first_run_family).count_key), 1},
           {"Money", Manager::starting_money}},
          true},
     };
@@ -99,10 +99,10 @@ SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const
     bool stopped = false;
     autoplay_for(*world, session, seconds, 60.0, [&] {
         if (stopped) return;
-        nlohmann::json fired = nlohmann::json::array();
+        std::vector<FiredEvent> fired;
         for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
         fired_cursor = anim.cursor();
-        auto broken = rules.check(state_json(*world), fired);
+        auto broken = rules.check(take_snapshot(*world), &fired);
         if (!broken.empty()) {
             result.violations = std::move(broken);
             stopped = true;
@@ -110,18 +110,18 @@ SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const
     });
     result.seconds = world->time().scene_time();
     {
-        const auto last = state_json(*world);
+        const auto last = take_snapshot(*world);
         std::map<std::string, int> where;
-        for (const auto& c : last["customers"]) {
-            std::string key = c["line"].is_string() ? c["line"].get<std::string>() : "no line";
-            if (c["leaving"].get<bool>()) key += " leaving";
-            if (!c["active"].get<bool>()) key += " hidden";
+        for (const auto& c : last.customers) {
+            std::string key = c.line == Line::None ? "no line" : std::string(line_name(c.line));
+            if (c.leaving) key += " leaving";
+            if (!c.active) key += " hidden";
             ++where[key];
         }
         std::ostringstream text;
-        text << "inside " << last["turnstile"]["inside"] << " of " << last["turnstile"]["capacity"] << ";";
+        text << "inside " << last.turnstile.inside << " of " << last.turnstile.capacity << ";";
         for (const auto& [k, n] : where) text << " " << n << " " << k << ";";
-        text << " stuck " << last["stuck_count"];
+        text << " stuck " << last.stuck_count;
         result.at_end = text.str();
     }
     result.figures = rules.figures();

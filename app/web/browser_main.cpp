@@ -3,22 +3,28 @@
 // before main() runs and writes it back whenever the store commits; when the browser does not keep a
 // write, the page restores the file and tells us (gf_save_refused). Content and font are packed at the
 // paths the desktop build reads. gf_command() is the automation surface for the page and its tests.
+// Every session is recorded as the desktop's --record records one, into a file in memory that the page's
+// menu offers for download (gf_replay_file) and that the desktop build plays back with --replay.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <numeric>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/automation/automation.hpp"
-#include "app/setup/options.hpp"
+#include "app/automation/state_snapshot.hpp"
+#include "app/replay/replay_session.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/options.hpp"
 #include "frame/contract.hpp"
 #include "runtime/audio/audio_service.hpp"
 #include "runtime/platform/window.hpp"
@@ -33,6 +39,9 @@ namespace {
 using gymfloor::Automation;
 using gymfloor::Options;
 
+// The session's replay, in the page's memory (nothing of it is saved).
+constexpr const char* kReplayPath = "/tmp/session.replay";
+
 struct BrowserGame {
     Options options;
     std::unique_ptr<rt::Window> window;
@@ -45,6 +54,7 @@ struct BrowserGame {
     // The browser did not keep the last write: writes are refused, as the desktop refuses writes to a
     // locked file, until the page sees one get through again.
     bool refusing = false;
+    gymfloor::replay::Recorder recorder;
 };
 
 BrowserGame* game = nullptr;
@@ -92,15 +102,29 @@ std::string what_was_lost(const std::vector<std::pair<std::string, int>>& unkept
     return desk ? "the collected money" : money ? "the money" : "your progress";
 }
 
+// Automation commands a replay keeps up with: those that only look, and those that play as the player
+// does through the inputs the recording notes (taps, presses, keys, the stick). The rest step frames on
+// their own or set the store or the scene behind the game's back.
+bool leaves_replay_whole(const std::string& line) {
+    std::istringstream words(line);
+    std::string command, what;
+    words >> command >> what;
+    static const std::set<std::string> whole = {"",    "state", "fps",   "press",
+                                                "tap", "key",   "stick", "screenshot"};
+    return whole.count(command) > 0 || command[0] == '#' || (command == "store" && what == "get");
+}
+
 void frame() {
     BrowserGame& g = *game;
     const double started = emscripten_get_now();
     // The UI lays out in canvas (CSS) pixels, as pointer positions arrive.
     g.world->service<rt::UiService>().set_screen_size(glm::vec2(g.window->size()));
     g.window->pump(*g.world);  // leaving the page counts as quitting: the store is flushed then
-    const double dt = std::clamp((started - g.last_ms) / 1000.0, 1.0 / 1000, 0.1);
+    // Whole microseconds, as the desktop window steps: the replay writes them short and plays them exactly.
+    const double dt = std::round(std::clamp((started - g.last_ms) / 1000.0, 1.0 / 1000, 0.1) * 1e6) / 1e6;
     g.last_ms = started;
     g.world->step_frame(dt);
+    g.recorder.after_frame(dt);
     g.work_ms[static_cast<std::size_t>(g.frames) % g.work_ms.size()] = emscripten_get_now() - started;
     if (++g.frames == 1) {
         EM_ASM({
@@ -131,7 +155,8 @@ int start() {
     if (found == Found::Other || found == Found::Empty || found == Found::Zeros)
         set_aside = rt::store_file::move_aside(g.options.store_path);
     std::string error;
-    g.world = gymfloor::start_game(g.options, error);
+    gymfloor::replay::StoreKeys store_before;
+    g.world = gymfloor::start_game(g.options, error, &store_before);
     if (!g.world) {
         tell_player("The game could not start: " + error);
         return 1;
@@ -160,6 +185,8 @@ int start() {
     };
     gymfloor::track_customers(*world);
     g.automation = std::make_unique<Automation>(*world, g.options);
+    if (!g.recorder.begin(*world, kReplayPath, g.options.seed, store_before, error))
+        std::cerr << "gymfloor: this session is not recorded: " << error << "\n";
     g.last_ms = emscripten_get_now();
     emscripten_set_main_loop(frame, 0, false);  // 0: at the page's animation frames
     return 0;
@@ -173,7 +200,13 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* gf_command(const char* line) {
     static std::string answer;
     if (!game || !game->automation) return "error: the game is not running";
-    answer = game->automation->execute(line ? line : "", ++game->command_lines);
+    const std::string text = line ? line : "";
+    if (game->recorder.recording() && !leaves_replay_whole(text)) {
+        std::cerr << "gymfloor: the replay stops here: the automation command '" << text
+                  << "' changes the game past the player's inputs\n";
+        game->recorder.end();
+    }
+    answer = game->automation->execute(text, ++game->command_lines);
     return answer.c_str();
 }
 
@@ -193,6 +226,8 @@ EMSCRIPTEN_KEEPALIVE void gf_save_refused(const char* reason) {
     } catch (const rt::StoreError& e) {
         std::cerr << "gymfloor: " << e.what() << "\n";
     }
+    // The scene rebuilt from the file the browser kept is no input a replay could play back.
+    game->recorder.end();
     game->world->reload_scene();
     std::cerr << "gymfloor: the browser did not keep the save (" << (reason ? reason : "?") << ")\n";
     tell_player("Could not save " + what + ": try again");
@@ -209,6 +244,14 @@ EMSCRIPTEN_KEEPALIVE double gf_frame_work_ms() {
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(game->frames), game->work_ms.size());
     return std::accumulate(game->work_ms.begin(), game->work_ms.begin() + static_cast<long>(n), 0.0) /
            static_cast<double>(n);
+}
+
+// The session's replay written out to this frame: its path, for the page to offer; "" when this session
+// is not recorded (any more). The copy taken plays to this frame and checks the state there.
+EMSCRIPTEN_KEEPALIVE const char* gf_replay_file() {
+    if (!game || !game->recorder.recording()) return "";
+    game->recorder.sync();
+    return kReplayPath;
 }
 
 EMSCRIPTEN_KEEPALIVE double gf_frames() {

@@ -4,10 +4,12 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/automation/automation.hpp"
-#include "app/setup/options.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/options.hpp"
 #include "tests/support/real_gym.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -132,8 +134,8 @@ TEST_F(AutomationTest, StateReflectsStoreAndRestart) {
                               "stations",      "lockers",       "bartender",      "greeter",
                               "hall_zone",     "greeter_zone",  "bartender_zone", "turnstile",
                               "changing_room", "drink_bar",     "cash_desk",      "stuck_count",
-                              "stuck_text",    "pointers",      "customers",      "tutorial",       "doors",
-                              "fired",         "sounds"})
+                              "stuck_text",    "pointers",      "customers",      "tutorial",
+                              "doors",         "fired",         "sounds"})
         EXPECT_TRUE(state.contains(field)) << field;
     EXPECT_EQ(state["stations"].size(), 28u);
 }

@@ -10,13 +10,13 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
+#include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/entry/autoplay_runner.hpp"
 #include "app/autoplay/autoplay_report.hpp"
-#include "app/setup/options.hpp"
 #include "app/autoplay/conservation.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/options.hpp"
 #include "player/full_gym.hpp"
 #include "runtime/anim/anim_service.hpp"
 #include "runtime/store/settings_store.hpp"
@@ -62,10 +62,10 @@ TEST_F(AutoplayTest, RegularPlayBuysByWalkingIntoZones) {
     // Two minutes: long enough for the first customers to train, pay and drink.
     gymfloor::autoplay_for(*world, session, 120, 20, [&] {
         if (auto* p = world->find_with_tag("Player")) path.push_back(p->position());
-        json fired = json::array();
+        std::vector<gymfloor::FiredEvent> fired;
         for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
         fired_cursor = anim.cursor();
-        if (broken.empty()) broken = rules.check(gymfloor::state_json(*world), fired);
+        if (broken.empty()) broken = rules.check(gymfloor::take_snapshot(*world), &fired);
     });
     for (const auto& v : broken) ADD_FAILURE() << v.text();
     const auto& rec = session.record();
@@ -97,15 +97,14 @@ TEST_F(AutoplayTest, FreshGameFinishesTheTutorialAndBuysOn) {
     std::size_t fired_cursor = anim.cursor();
     std::vector<gymfloor::Violation> broken;
     gymfloor::autoplay_for(*world, session, 150, 20, [&] {
-        json fired = json::array();
+        std::vector<gymfloor::FiredEvent> fired;
         for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
         fired_cursor = anim.cursor();
-        if (broken.empty()) broken = rules.check(gymfloor::state_json(*world), fired);
+        if (broken.empty()) broken = rules.check(gymfloor::take_snapshot(*world), &fired);
     });
     for (const auto& v : broken) ADD_FAILURE() << v.text();
     const auto& rec = session.record();
-    const json state = gymfloor::state_json(*world);
-    EXPECT_FALSE(state["panels"]["main"]["active"].get<bool>());
+    EXPECT_FALSE(gymfloor::take_snapshot(*world).panels.main.active);
     EXPECT_EQ(session.missed_taps(), 0);
     ASSERT_TRUE(rec.tutorial_done()) << "the tutorial did not end";
     EXPECT_LT(*rec.tutorial_done(), 180.0);
@@ -183,7 +182,7 @@ TEST(AutoplayPolicy, BestPurchasePerCoin) {
     };
     struct Case {
         const char* what;
-        json store;
+        std::map<std::string, int, std::less<>> store;
         std::vector<json> zones;
         std::string expected;  // zone name, or "" for none
     };
@@ -215,7 +214,8 @@ TEST(AutoplayPolicy, BestPurchasePerCoin) {
          ""},
     };
     for (const auto& c : cases) {
-        json state{{"store", c.store}};
+        gymfloor::StateSnapshot state;
+        state.store = c.store;
         json places{{"zones", c.zones}};
         const auto choice = gymfloor::AutoPolicy::best_purchase(state, places);
         EXPECT_EQ(choice ? choice->name : "", c.expected) << c.what;
@@ -270,15 +270,14 @@ TEST_F(AutoplayTest, AfterTheLastPurchaseTheEndCardIsDismissedAndPlayGoesOn) {
         ASSERT_TRUE(world);
         gymfloor::AutoplaySession session(*world);
         bool shown = false;
-        gymfloor::autoplay_for(*world, session, 150, 20, [&] {
-            shown = shown || gymfloor::state_json(*world)["panels"]["end"]["active"].get<bool>();
-        });
+        gymfloor::autoplay_for(*world, session, 150, 20,
+                               [&] { shown = shown || gymfloor::take_snapshot(*world).panels.end.active; });
         auto& store = world->service<rt::SettingsStore>();
         EXPECT_EQ(store.get_int("alinanBisikletSayisi"), 8);
         EXPECT_TRUE(shown);
-        const json s = gymfloor::state_json(*world);
-        EXPECT_FALSE(s["panels"]["end"]["active"].get<bool>()) << "dismissed";
-        EXPECT_TRUE(s["panels"]["game"]["active"].get<bool>());
+        const auto s = gymfloor::take_snapshot(*world);
+        EXPECT_FALSE(s.panels.end.active) << "dismissed";
+        EXPECT_TRUE(s.panels.game.active);
         EXPECT_GT(store.get_int("EarnedMoney"), 0) << "collected after the finish";
         expect_no_errors(*world);
     }

@@ -114,6 +114,48 @@ TEST_F(Replays, ALostInputMakesThePlaybackPartAtTheFirstCheckpointAfterIt) {
     EXPECT_EQ(replay(broken, 600), 0);
 }
 
+// The browser offers the replay for download while the session goes on: a copy taken then plays to the
+// very frame it was taken at, between two regular checkpoints, and checks the state there.
+TEST_F(Replays, ACopyTakenWhileRecordingPlaysToItsFrameAndChecksTheStateThere) {
+    const testing_support::StoredKeys stored = {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}};
+    gymfloor::Options options;
+    options.autoplay = true;
+    auto world = testing_support::start_real_gym(options, dir.path() / "recorded.db", 5, stored);
+    ASSERT_TRUE(world);
+    gymfloor::replay::StoreKeys before(stored.begin(), stored.end());
+    const fs::path file = dir.path() / "session.replay", copy = dir.path() / "copy.replay";
+    gymfloor::replay::Recorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.begin(*world, file.string(), 5, before, error)) << error;
+    constexpr std::int64_t kCopyAt = 3 * gymfloor::replay::kCheckEvery / 2 + 7;
+    gymfloor::replay::Checkpoint at_copy;
+    gymfloor::AutoplaySession session(*world);
+    std::int64_t frames = 0;
+    gymfloor::autoplay_for(*world, session, 10, 60, [&] {
+        recorder.after_frame(1.0 / 60);
+        if (++frames != kCopyAt) return;
+        recorder.sync();
+        fs::copy_file(file, copy);
+        at_copy = gymfloor::replay::checkpoint_of(*world, kCopyAt);
+    });
+    recorder.end();
+    world.reset();  // the game's singletons belong to one world at a time
+
+    const auto r = gymfloor::replay::read_replay(copy.string(), error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_FALSE(r->ended);
+    EXPECT_EQ(r->frames.size(), static_cast<std::size_t>(kCopyAt));
+    ASSERT_FALSE(r->checkpoints.empty());
+    EXPECT_EQ(r->checkpoints.back().frame, kCopyAt);
+    EXPECT_EQ(r->checkpoints.back().state, at_copy.state);
+    EXPECT_EQ(replay(copy), 0);
+    // The recording goes on past the copy, its regular checkpoints unchanged.
+    const auto whole = gymfloor::replay::read_replay(file.string(), error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->frames.size(), 600u);
+    EXPECT_EQ(replay(file), 0);
+}
+
 TEST_F(Replays, AKilledRecordingPlaysUpToItsLastFrame) {
     const fs::path file = dir.path() / "killed.replay";
     const pid_t pid = fork();

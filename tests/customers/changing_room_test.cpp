@@ -9,7 +9,7 @@
 #include "runtime/fx/mesh_renderer.hpp"
 #include "runtime/fx/particle_effect.hpp"
 #include "runtime/physics/collider.hpp"
-#include "stations/benc_press_reach.hpp"
+#include "stations/station_record.hpp"
 
 namespace journey_tests {
 namespace {
@@ -120,10 +120,10 @@ TEST_F(ChangingRoom, BoysAndGirlsWearTheirStreetClothesThenTheirSportswear) {
         EXPECT_EQ(worn(w), u.isGirl ? u.SporcuKiz : u.SporcuErkek);
         EXPECT_EQ(u.GirlHair->active_self(), u.isGirl) << "the hair stays";
         const auto snapshot = state();  // a loop over a part of a temporary would read it after it is gone
-        for (const auto& line : snapshot["customers"])
-            if (line["id"] == n + 1) {  // numbered in creation order, admitted in the same order
-                EXPECT_EQ(line["girl"], u.isGirl);
-                EXPECT_EQ(line["dressed"], true);
+        for (const auto& line : snapshot.customers)
+            if (line.id == n + 1) {  // numbered in creation order, admitted in the same order
+                EXPECT_EQ(line.girl, u.isGirl);
+                EXPECT_EQ(line.dressed, true);
             }
     }
     EXPECT_EQ(kinds.size(), 2u) << "eight draws of a fair coin show both sides with this seed";
@@ -167,7 +167,7 @@ TEST_F(ChangingRoom, TheBarIsFoundAndResetEvenWhileItsHolderIsHidden) {
     rt::Ref<rt::Object> c = turnstile().Bekleyenler.front();
     show_bar(*c, false);
     set_bar(*c, 0.5f);
-    EXPECT_EQ(state()["customers"][0]["bar"], 0.5);
+    EXPECT_EQ(state().customers[0].bar, 0.5);
     walker_of(c).GoToSoyunmaOdasi();
     EXPECT_EQ(bar(*c), 0.0f);
     set_bar(*c, 0.7f);

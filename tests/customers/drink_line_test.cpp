@@ -31,7 +31,7 @@ TEST_F(DrinkLine, CustomersJoinInOrderAtPlaces0To3AndShowTheirBarThere) {
         EXPECT_TRUE(bar_shown(c)) << "inside the bar's volume";
         EXPECT_EQ(bar(c), 0.0f);
     }
-    EXPECT_EQ(state()["drink_bar"].size(), 4u);
+    EXPECT_EQ(state().drink_bar.size(), 4u);
 }
 
 TEST_F(DrinkLine, MovingUpSendsEachToThePlaceAhead) {
@@ -93,13 +93,13 @@ TEST_F(DrinkLine, WithFourInLineAFifthDrinkerLeavesUnpaidInsteadOfStandingInTheC
         return false;
     };
     EXPECT_GE(run_until([&] { return !listed_in_room(); }, 5), 0) << "it walks out of the room";
-    const int payments = state()["cash_desk"]["payments"];
+    const int payments = state().cash_desk.payments;
     ASSERT_GE(
         run_until([&] { return !gone || gone->get_component<ActiveBoyController>()->counted_out(); }, 30), 0)
         << "it passes the desk";
     EXPECT_FALSE(gone && gone->get_component<ActiveBoyController>()->has_paid());
     ASSERT_GE(run_until([&] { return !gone; }, 30), 0) << "it reaches the exit";
-    EXPECT_EQ(state()["cash_desk"]["payments"].get<int>(), payments) << "nothing paid at the desk";
+    EXPECT_EQ(state().cash_desk.payments, payments) << "nothing paid at the desk";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(Turnstile, OneCustomerEvery4_5SecondsUntilThreeWaitEachAtItsQueuePoint) {
         EXPECT_TRUE(bar_shown(c)) << "the admission bar shows while waiting";
     }
     EXPECT_EQ(walkers().size(), 3u);
-    EXPECT_EQ(state()["turnstile"]["inside"], 0);
+    EXPECT_EQ(state().turnstile.inside, 0);
 }
 
 TEST_F(Turnstile, AdmissionTakesTheHeadAndMovesTheLineUpOnePlace) {
@@ -173,12 +173,12 @@ TEST_F(Turnstile, TwoLockersAdmitSixAndTheSeventhWaitsUntilOneHasPaid) {
         leaver->drink_served();  // it had a drink, so it pays
         leaver->GYMexit();
         ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 5; }, 30), 0);
-        EXPECT_EQ(state()["cash_desk"]["payments"], 1);
+        EXPECT_EQ(state().cash_desk.payments, 1);
         // The greeter alone takes 5 s from an empty bar.
         ASSERT_GT(run_until([&] { return turnstile().icerdekiMusteriSayisi == 6; }, 7), 0)
             << "the seventh comes in";
         ASSERT_GE(run_until([&] { return !gone; }, 15), 0) << "removed at the exit";
-        EXPECT_EQ(state()["cash_desk"]["payments"], 1);
+        EXPECT_EQ(state().cash_desk.payments, 1);
         stop();
     }
 }

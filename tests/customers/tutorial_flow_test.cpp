@@ -15,12 +15,13 @@ class Tutorial : public player_tests::GymTest {
         return false;
     }
     bool shown_named(std::string_view name) { return world->find(name) != nullptr; }
-    int level() { return state()["tutorial"]["level"]; }
+    int level() { return state().tutorial.level; }
 };
 
 TEST_F(Tutorial, EachZoneCountsOnceAndShowsTheNextHint) {
     play();
-    EXPECT_EQ(state()["tutorial"], (nlohmann::json{{"present", true}, {"level", 0}}));
+    EXPECT_EQ(state().tutorial.present, true);
+    EXPECT_EQ(state().tutorial.level, 0);
     EXPECT_TRUE(shown_named("TutorialCanvas"));
     struct Step {
         const char* zone;
@@ -46,7 +47,7 @@ TEST_F(Tutorial, EachZoneCountsOnceAndShowsTheNextHint) {
     EXPECT_TRUE(shown_named("HintAdmit"));
     EXPECT_FALSE(shown_named("HelpCustomerHint"));
     ASSERT_TRUE(TutorialManager::instance->teksefer);
-    for (int i = 0; i < 60 * 30 && state()["turnstile"]["inside"] != 1; ++i) cmd("frames 1");
+    for (int i = 0; i < 60 * 30 && state().turnstile.inside != 1; ++i) cmd("frames 1");
     cmd("frames 1");
     EXPECT_FALSE(shown_named("HintAdmit"));
     EXPECT_TRUE(shown_named("HelpCustomerHint"));
@@ -85,7 +86,7 @@ TEST_F(Tutorial, OneTopUpPerFirstRunCoversWhatTheTutorialStillNeeds) {
         cmd("stick 0 0");
         cmd("run 3");
         EXPECT_EQ(money(), v.money_after);
-        EXPECT_EQ(state()["top_up"], v.top_up_after);
+        EXPECT_EQ(state().top_up, v.top_up_after);
     }
     EXPECT_EQ(store().get_int("Barmen"), 1);
     EXPECT_EQ(store().get_int("AlinanDolapSayisi"), 1);
@@ -98,14 +99,14 @@ TEST_F(Tutorial, OneTopUpPerFirstRunCoversWhatTheTutorialStillNeeds) {
     cmd("press StartButton");
     cmd("run 1");
     EXPECT_EQ(money(), 800);
-    EXPECT_EQ(state()["top_up"], 0);
+    EXPECT_EQ(state().top_up, 0);
     cmd("walk BuyBarmen");
     cmd("run 3");
     cmd("walk BencPress");
     cmd("run 3");
     EXPECT_EQ(store().get_int("alinanBencPressSayisi"), 1);
     EXPECT_EQ(money(), 150);  // what the locker costs
-    EXPECT_EQ(state()["top_up"], 250);
+    EXPECT_EQ(state().top_up, 250);
 }
 
 // Once means once: a balance that falls short again after the top-up (here set so by hand, as no price
@@ -116,13 +117,13 @@ TEST_F(Tutorial, TheTopUpIsGivenOnlyOnce) {
     cmd("run 3");
     cmd("walk BuyDolap");
     cmd("run 3");
-    ASSERT_EQ(state()["top_up"], 250);
+    ASSERT_EQ(state().top_up, 250);
     store().set_int("Money", 50);
     cmd("walk BencPress");
     cmd("run 3");
     EXPECT_EQ(money(), 50);
     EXPECT_EQ(store().get_int("alinanBencPressSayisi"), 0);
-    EXPECT_EQ(state()["top_up"], 250);
+    EXPECT_EQ(state().top_up, 250);
 }
 
 // With the balance enough for what the tutorial needs, nothing is handed out, however the player spends.
@@ -133,7 +134,7 @@ TEST_F(Tutorial, NoTopUpWhileTheBalanceCoversTheTutorial) {
         cmd("run 3");
     }
     EXPECT_EQ(money(), 800 - 250 - 150 - 200);
-    EXPECT_EQ(state()["top_up"], 0);
+    EXPECT_EQ(state().top_up, 0);
 }
 
 TEST_F(Tutorial, TheTutorialCustomerWaitsForALockerAndABenchPress) {
@@ -158,7 +159,7 @@ TEST_F(Tutorial, CounterFiveOpensTheGymOnceAndTheLastZoneEndsTheTutorial) {
     EXPECT_TRUE(shown_named("Tutorial5"));
     cmd("walk TutorialZone5");
     cmd("frames 2");
-    EXPECT_EQ(state()["tutorial"]["present"], false);
+    EXPECT_EQ(state().tutorial.present, false);
     EXPECT_FALSE(exists("TutorialCanvas"));
     EXPECT_FALSE(exists("Banner"));
 }
@@ -172,21 +173,23 @@ TEST_F(Tutorial, TheLastZoneEndsTheTutorialEvenPastSix) {
     TutorialManager::instance->tutorialLevel = 7;
     cmd("walk TutorialZone5");
     cmd("frames 2");
-    EXPECT_EQ(state()["tutorial"], (nlohmann::json{{"present", false}, {"level", 8}}));
+    EXPECT_EQ(state().tutorial.present, false);
+    EXPECT_EQ(state().tutorial.level, 8);
     EXPECT_FALSE(exists("TutorialCanvas"));
 }
 
 TEST_F(Tutorial, ALaterRunShowsNoneOfItAndNothingOfItReacts) {
     play({{"tutorial", 1}, {"Money", 1000}});
-    EXPECT_EQ(state()["tutorial"], (nlohmann::json{{"present", false}, {"level", 0}}));
-    EXPECT_EQ(state()["panels"]["tutorial"]["active"], false);
+    EXPECT_EQ(state().tutorial.present, false);
+    EXPECT_EQ(state().tutorial.level, 0);
+    EXPECT_EQ(state().panels.tutorial.active, false);
     for (const char* name :
          {"TutorialManager", "TutorialCanvas", "Banner", "TutorialZone1", "HintLocker", "HelpCustomerHint"})
         EXPECT_FALSE(exists(name)) << name;
     // Where the first zone stood there is only the locker zone.
     cmd("walk BuyDolap");
     cmd("frames 5");
-    EXPECT_EQ(state()["tutorial"]["level"], 0);
+    EXPECT_EQ(state().tutorial.level, 0);
     EXPECT_EQ(money(), 850);
     // Walked away from where the first arrow stood, no pointer on the screen's edge leads back to it.
     cmd("stick 1 0");

@@ -26,15 +26,15 @@ class Camera : public GymTest {
 
 TEST_F(Camera, StartsOnTheNormalViewAndSwitchesToTheHelpView) {
     play({{"tutorial", 1}});
-    EXPECT_EQ(state()["camera"]["view"], 0);
+    EXPECT_EQ(state().camera->view, 0);
     camera().helpWiew();
     cmd("run 3");
-    EXPECT_EQ(state()["camera"]["view"], 1);
+    EXPECT_EQ(state().camera->view, 1);
     const glm::vec3 d = camera().object().position() - help_view().position();
     EXPECT_LT(glm::length(d), 0.01f);
     camera().firstWiew();
     cmd("run 3");
-    EXPECT_EQ(state()["camera"]["view"], 0);
+    EXPECT_EQ(state().camera->view, 0);
 }
 
 // The star button, tapped where it is drawn: the help view, and a second tap brings the normal view back.
@@ -43,10 +43,10 @@ TEST_F(Camera, TheStarButtonTogglesBetweenTheViews) {
     const std::string star = "tap 1030 200";
     cmd(star);
     cmd("run 3");
-    EXPECT_EQ(state()["camera"]["view"], 1);
+    EXPECT_EQ(state().camera->view, 1);
     cmd(star);
     cmd("run 3");
-    EXPECT_EQ(state()["camera"]["view"], 0);
+    EXPECT_EQ(state().camera->view, 0);
     const glm::vec3 d = camera().object().position() - camera().views.at(0)->position();
     EXPECT_LT(glm::length(d), 0.05f);
 }

@@ -41,7 +41,8 @@ TEST_F(CashDesk, EachPaymentShowsOneMoreStackUpToFive) {
         EXPECT_EQ(stacks(), after[i]) << i + 1 << " payments";
     }
     cmd("run 1");  // the avatar is away from the desk: the pile waits
-    EXPECT_EQ(state()["cash_desk"], (nlohmann::json{{"payments", 7}, {"stacks", 5}}));
+    EXPECT_EQ(state().cash_desk.payments, 7);
+    EXPECT_EQ(state().cash_desk.stacks, 5);
 }
 
 TEST_F(CashDesk, CollectingSevenPaymentsAdds700AndSendsTwelveBills) {
@@ -50,7 +51,8 @@ TEST_F(CashDesk, CollectingSevenPaymentsAdds700AndSendsTwelveBills) {
     cmd("goto Kasa");
     cmd("frames 3");
     EXPECT_EQ(money(), 750);
-    EXPECT_EQ(state()["cash_desk"], (nlohmann::json{{"payments", 0}, {"stacks", 0}}));
+    EXPECT_EQ(state().cash_desk.payments, 0);
+    EXPECT_EQ(state().cash_desk.stacks, 0);
     // One bill every 0.15 s, twelve in all, each gone on arrival.
     EXPECT_EQ(bills_over(3), 12u);
     EXPECT_TRUE(world->find_all("MiniMoney").empty());
@@ -80,7 +82,8 @@ TEST_F(CashDesk, PaymentsWaitingOnTheDeskOutliveARestartAndAreCollectedOnce) {
     EXPECT_EQ(store().get_int("BirikenPara"), 3);
     cmd("restart");
     cmd("run 0.5");
-    EXPECT_EQ(state()["cash_desk"], (nlohmann::json{{"payments", 3}, {"stacks", 3}}));
+    EXPECT_EQ(state().cash_desk.payments, 3);
+    EXPECT_EQ(state().cash_desk.stacks, 3);
     cmd("press StartButton");
     cmd("run 1");
     cmd("walk Kasa");
@@ -89,7 +92,8 @@ TEST_F(CashDesk, PaymentsWaitingOnTheDeskOutliveARestartAndAreCollectedOnce) {
     EXPECT_EQ(store().get_int("BirikenPara"), 0);
     cmd("restart");
     cmd("run 0.5");
-    EXPECT_EQ(state()["cash_desk"], (nlohmann::json{{"payments", 0}, {"stacks", 0}}));
+    EXPECT_EQ(state().cash_desk.payments, 0);
+    EXPECT_EQ(state().cash_desk.stacks, 0);
     EXPECT_EQ(money(), 300);
 }
 
@@ -104,7 +108,8 @@ TEST_F(CashDesk, AKilledGameFindsThePileInItsStoreFile) {
     ASSERT_TRUE(world) << error;
     automation = std::make_unique<gymfloor::Automation>(*world, options);
     cmd("run 0.5");
-    EXPECT_EQ(state()["cash_desk"], (nlohmann::json{{"payments", 7}, {"stacks", 5}}));
+    EXPECT_EQ(state().cash_desk.payments, 7);
+    EXPECT_EQ(state().cash_desk.stacks, 5);
 }
 
 }  // namespace

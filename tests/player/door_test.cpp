@@ -83,7 +83,7 @@ TEST_F(Doors, TheSecondHallsDoorStaysShutForThePlayerUntilTheHallIsBought) {
     cmd("run 2");
     EXPECT_FALSE(door("GYMDOOR2").isOpen);
     expect_leaves(door("GYMDOOR2"), false, 1e-4f);
-    EXPECT_EQ(state()["doors"]["GYMDOOR2"]["open"], false);
+    EXPECT_EQ(state().doors.at("GYMDOOR2").open, false);
 
     // The flag is read at every step, so buying the hall opens it for the player already standing there.
     cmd("store set Salon 1");

@@ -109,10 +109,8 @@ TEST_F(Drinks, APaidDrinkSendsTwelveBillsAndTheCustomerDrinks) {
         for (rt::Object* b : world->find_all("MiniMoney")) bills.insert(b->serial());
     }
     EXPECT_EQ(bills.size(), 12u);
-    bool drank = false;
-    const auto fired = state()["fired"];
-    for (auto& f : fired) drank = drank || (f[0] == o.name && f[1] == "Drink");
-    EXPECT_TRUE(drank) << o.name << fired.dump();
+    const auto s = state();
+    EXPECT_TRUE(fired(s.fired, o.name, "Drink")) << o.name << fired_text(s.fired);
     EXPECT_EQ(world->find("Player")->get_component<PlayerController>()->drinkMoneySayaci, 0);
 }
 

@@ -17,7 +17,7 @@ namespace {
 class Feedback : public GymTest {
   protected:
     // The clips played since the last look (the state line's `sounds`).
-    std::vector<std::string> sounds() { return state()["sounds"].get<std::vector<std::string>>(); }
+    std::vector<std::string> sounds() { return state().sounds; }
     static bool has(const std::vector<std::string>& v, const char* clip) {
         return std::find(v.begin(), v.end(), clip) != v.end();
     }

@@ -22,7 +22,7 @@ class Finish : public GymTest {
             s.set_int("FinishShown", 0);
         };
     }
-    bool end_shown() { return state()["panels"]["end"]["active"].get<bool>(); }
+    bool end_shown() { return state().panels.end.active; }
     bool banner_shown() { return shown(world->find("FullGymBanner")); }
     bool confetti_playing() {
         for (const auto& c : GymFinish::instance->confetti->children())
@@ -30,10 +30,8 @@ class Finish : public GymTest {
         return true;
     }
     std::string figures() { return world->find("Figures")->get_component<rt::Text>()->text; }
-    static bool has(const nlohmann::json& list, const char* x) {
-        for (const auto& e : list)
-            if (e == x) return true;
-        return false;
+    static bool has(const std::vector<std::string>& list, const char* x) {
+        return std::find(list.begin(), list.end(), x) != list.end();
     }
 };
 
@@ -55,13 +53,13 @@ TEST_F(Finish, TheLastPurchaseCelebratesThenTheEndPanelTellsTheFiguresOnce) {
     ASSERT_TRUE(shown(station("bike", 7)));
     EXPECT_TRUE(banner_shown());
     EXPECT_TRUE(confetti_playing());
-    EXPECT_TRUE(has(state()["sounds"], "sounds/success"));
+    EXPECT_TRUE(has(state().sounds, "sounds/success"));
     EXPECT_FALSE(end_shown()) << "the celebration comes first";
 
     cmd("run 3.5");
     const auto s = state();
-    EXPECT_TRUE(s["panels"]["end"]["active"].get<bool>());
-    EXPECT_EQ(s["end_card"], "success");
+    EXPECT_TRUE(s.panels.end.active);
+    EXPECT_EQ(s.end_card, gymfloor::EndCard::Success);
     EXPECT_FALSE(banner_shown());
     EXPECT_EQ(figures(), "GYM FILLED IN " + std::to_string(filled / 60) + ":" +
                              (filled % 60 < 10 ? "0" : "") + std::to_string(filled % 60) +
@@ -72,7 +70,7 @@ TEST_F(Finish, TheLastPurchaseCelebratesThenTheEndPanelTellsTheFiguresOnce) {
     cmd("press ContinueButton");
     cmd("run 1");
     EXPECT_FALSE(end_shown());
-    EXPECT_TRUE(state()["panels"]["game"]["active"].get<bool>());
+    EXPECT_TRUE(state().panels.game.active);
     EXPECT_EQ(cmd("walk Kasa 30"), "ok");
 
     // A restart of the game on the same save does not show it again.

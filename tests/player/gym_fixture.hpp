@@ -13,9 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/automation.hpp"
-#include "app/setup/options.hpp"
+#include "app/automation/state_line.hpp"
+#include "app/automation/state_snapshot.hpp"
 #include "app/setup/game_setup.hpp"
-#include "app/automation/state_dump.hpp"
+#include "app/setup/options.hpp"
 #include "customers/active_boy_controller.hpp"
 #include "customers/customer_roster.hpp"
 #include "customers/turnike_controller.hpp"
@@ -56,7 +57,7 @@ class GymTest : public ::testing::Test {
         cmd("run 0.2");  // the main panel takes presses once the scene has started
         cmd("press StartButton");
         cmd("run 1");
-        ASSERT_EQ(state()["panels"]["game"]["active"], true);
+        ASSERT_TRUE(state().panels.game.active);
     }
     // Stops the turnstile's spawning and removes the customers made so far, for tests of what customers
     // would disturb (the doors they open, the zones they walk through).
@@ -82,7 +83,20 @@ class GymTest : public ::testing::Test {
         EXPECT_EQ(answer.rfind("error", 0), std::string::npos) << line << " -> " << answer;
         return answer;
     }
-    nlohmann::json state() { return gymfloor::state_json(*world); }
+    gymfloor::StateSnapshot state() { return gymfloor::take_snapshot(*world); }
+    // The snapshot as the state line prints it, for a failure's message.
+    static std::string line(const gymfloor::StateSnapshot& s) { return gymfloor::state_line(s); }
+    static bool fired(const std::vector<gymfloor::FiredEvent>& list, std::string_view object,
+                      std::string_view what) {
+        for (const auto& f : list)
+            if (f.object == object && f.what == what) return true;
+        return false;
+    }
+    static std::string fired_text(const std::vector<gymfloor::FiredEvent>& list) {
+        std::string out;
+        for (const auto& f : list) out += " [" + f.object + " " + f.what + "]";
+        return out;
+    }
     rt::SettingsStore& store() { return world->service<rt::SettingsStore>(); }
     int money() { return store().get_int("Money"); }
 

@@ -32,11 +32,11 @@ TEST_F(Purchase, AFirstRunStartsFrom800AndRebuildsNoPurchase) {
         start(c.stored);
         cmd("run 0.5");
         const auto s = state();
-        EXPECT_EQ(s["store"]["Money"], 800);
-        for (const auto& st : s["stations"]) EXPECT_FALSE(st["active"].get<bool>()) << st.dump();
-        EXPECT_FALSE(s["bartender"].get<bool>());
-        EXPECT_TRUE(s["bartender_zone"].get<bool>());
-        EXPECT_TRUE(s["hall_zone"].get<bool>());
+        EXPECT_EQ(s.stored("Money"), 800);
+        for (const auto& st : s.stations) EXPECT_FALSE(st.active) << st.family << " " << st.k;
+        EXPECT_FALSE(s.bartender);
+        EXPECT_TRUE(s.bartender_zone);
+        EXPECT_TRUE(s.hall_zone);
         EXPECT_TRUE(shown(zone("treadmill", 0)));
         EXPECT_FALSE(shown(zone("treadmill", 3)));
         stop();
@@ -97,7 +97,7 @@ TEST_F(Purchase, ExactMoneyBuysAndTheItemShowsAfterTheCountdown) {
             EXPECT_TRUE(shown(next));
         }
         if (std::string(c.zone) == "BuySalon") {
-            EXPECT_TRUE(state()["greeter_zone"].get<bool>());
+            EXPECT_TRUE(state().greeter_zone);
         }
         stop();
     }
@@ -197,11 +197,14 @@ TEST_F(Purchase, EveryChainCanBeBoughtAndIsFoundAgainAfterARestart) {
     cmd("restart");
     cmd("run 0.5");
     const auto after = state();
-    for (const char* field :
-         {"stations", "lockers", "bartender", "greeter", "hall_zone", "greeter_zone", "bartender_zone"})
-        EXPECT_EQ(after[field], before[field]) << field;
-    for (const auto& st : after["stations"]) EXPECT_TRUE(st["active"].get<bool>()) << st.dump();
-    EXPECT_EQ(after["store"]["Money"], before["store"]["Money"]);
+    EXPECT_TRUE(after.stations == before.stations);
+    EXPECT_EQ(after.lockers, before.lockers);
+    for (auto field : {&gymfloor::StateSnapshot::bartender, &gymfloor::StateSnapshot::greeter,
+                       &gymfloor::StateSnapshot::hall_zone, &gymfloor::StateSnapshot::greeter_zone,
+                       &gymfloor::StateSnapshot::bartender_zone})
+        EXPECT_EQ(after.*field, before.*field);
+    for (const auto& st : after.stations) EXPECT_TRUE(st.active) << st.family << " " << st.k;
+    EXPECT_EQ(after.stored("Money"), before.stored("Money"));
 }
 
 }  // namespace

@@ -90,11 +90,11 @@ TEST_F(Rebuild, StaffAndHallFlagsShowWhatWasBought) {
         cmd("restart");
         cmd("run 0.2");
         const auto s = state();
-        EXPECT_EQ(s["bartender"], c.bartender);
-        EXPECT_EQ(s["bartender_zone"], c.bartender_zone);
-        EXPECT_EQ(s["hall_zone"], c.hall_zone);
-        EXPECT_EQ(s["greeter"], c.greeter);
-        EXPECT_EQ(s["greeter_zone"], c.greeter_zone);
+        EXPECT_EQ(s.bartender, c.bartender);
+        EXPECT_EQ(s.bartender_zone, c.bartender_zone);
+        EXPECT_EQ(s.hall_zone, c.hall_zone);
+        EXPECT_EQ(s.greeter, c.greeter);
+        EXPECT_EQ(s.greeter_zone, c.greeter_zone);
         EXPECT_EQ(shown(world->find("SalonSign")), !c.hall_zone) << "the hall's sign shows once it is bought";
         stop();
     }
@@ -114,7 +114,7 @@ TEST_F(Rebuild, TheFirstStartAfterTheFirstRunShowsWhatTheLastAttemptBought) {
     cmd("run 0.2");
     EXPECT_TRUE(shown(station("treadmill", 1)));
     EXPECT_TRUE(shown(zone("treadmill", 2)));
-    EXPECT_TRUE(state()["bartender"].get<bool>());
+    EXPECT_TRUE(state().bartender);
     EXPECT_EQ(money(), 40);  // no grant once the first run is over
 }
 
@@ -133,12 +133,12 @@ TEST_F(Rebuild, StartingTheFirstRunOverTakesBackWhatTheEarlierAttemptBought) {
     for (const char* key : {"alinanKosuBandiSayisi", "alinanBencPressSayisi", "AlinanDolapSayisi", "Barmen",
                             "Salon", "Buyurcu"})
         EXPECT_EQ(store().get_int(key), 0) << key;
-    EXPECT_EQ(state()["turnstile"]["capacity"], 0);
+    EXPECT_EQ(state().turnstile.capacity, 0);
     cmd("store set tutorial 1");
     cmd("restart");
     cmd("run 0.2");
     EXPECT_FALSE(shown(station("treadmill", 0)));
-    EXPECT_FALSE(state()["bartender"].get<bool>());
+    EXPECT_FALSE(state().bartender);
     EXPECT_EQ(money(), 800);
 }
 

@@ -43,13 +43,13 @@ TEST_F(StoreFailure, APurchaseTheStoreRefusesNeverStartsAndTheNextEntryBuysOnceT
     EXPECT_EQ(seller->price, price);
     EXPECT_FALSE(store().has("AlinanDolapSayisi"));
     auto s = state();
-    EXPECT_NE(s["notice"].get<std::string>(), "") << "the player is told";
-    EXPECT_EQ(s["money_text"], "1000");
+    EXPECT_NE(s.notice, "") << "the player is told";
+    EXPECT_EQ(s.money_text, "1000");
     EXPECT_TRUE(logged(*world, "locked"));
 
     lock.release();
     cmd("run 5");
-    EXPECT_EQ(state()["notice"], "") << "the notice goes by itself";
+    EXPECT_EQ(state().notice, "") << "the notice goes by itself";
     EXPECT_EQ(money(), 1000) << "standing on does not buy: it takes a new entry";
     cmd("walk Kasa");
     cmd("walk BuyDolap");
@@ -79,7 +79,7 @@ TEST_F(StoreFailure, ACollectionTheStoreRefusesLeavesThePileForLater) {
         cmd("run 0.5");
         EXPECT_EQ(desk->parasayisi, 2);
         EXPECT_EQ(money(), 0);
-        EXPECT_NE(state()["notice"].get<std::string>(), "");
+        EXPECT_NE(state().notice, "");
     }
     cmd("run 1.5");
     EXPECT_EQ(desk->parasayisi, 0) << "collected once the lock is gone, while standing there";
@@ -90,7 +90,7 @@ TEST_F(StoreFailure, BalancesAndCountsAtTheEndsOfIntNeverWrap) {
     play({{"tutorial", 1}, {"Money", INT_MAX}, {"AlinanDolapSayisi", INT_MAX - 1}});
     auto s = state();
     // Capacity counts only the eight lockers that exist, so a huge stored count neither wraps nor grows it.
-    EXPECT_EQ(s["turnstile"]["capacity"].get<std::int64_t>(), 3 * 8);
+    EXPECT_EQ(s.turnstile.capacity, 3 * 8);
 
     // A count at the top stays at the top; the price comes off the balance.
     rt::Ref<rt::Object> zone = world->find("BuyKosuBandi");
@@ -134,7 +134,7 @@ TEST_F(StoreFailure, ABalanceBeyondIntIsReportedOnceAndSpendsFromTheTopOfInt) {
     cmd("run 0.2");
     cmd("press StartButton");
     cmd("run 1.5");
-    EXPECT_EQ(state()["money_text"], "2147483647");
+    EXPECT_EQ(state().money_text, "2147483647");
     int warnings = 0;
     for (auto& e : world->log().entries()) warnings += e.text.find("5000000000") != std::string::npos;
     EXPECT_EQ(warnings, 1);

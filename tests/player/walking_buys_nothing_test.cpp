@@ -20,7 +20,7 @@ TEST_P(WalkingBuysNothing, BetweenEveryTwoPlaces) {
     stored.emplace_back("Money", 100000);
     play(stored);
     no_customers();
-    const auto before = state()["store"];
+    const auto before = state().store;
     for (const auto& from : c.places)
         for (const auto& to : c.places) {
             if (from == to) continue;
@@ -30,7 +30,7 @@ TEST_P(WalkingBuysNothing, BetweenEveryTwoPlaces) {
         }
     cmd("run 1");
     EXPECT_EQ(money(), 100000);
-    EXPECT_EQ(state()["store"], before);
+    EXPECT_EQ(state().store, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,13 +10,12 @@
 namespace scenario_tests {
 namespace {
 
-using nlohmann::json;
+using gymfloor::Line;
 
 class FirstCustomers : public player_tests::GymTest {};
 
-float flat(const json& a, const json& b) {
-    const float dx = a[0].get<float>() - b[0].get<float>(), dz = a[2].get<float>() - b[2].get<float>();
-    return std::sqrt(dx * dx + dz * dz);
+float flat(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 
 TEST_F(FirstCustomers, TwoMinutesAtTheTurnstileFillTheGymAndSendEveryCustomerSomewhere) {
@@ -33,33 +32,31 @@ TEST_F(FirstCustomers, TwoMinutesAtTheTurnstileFillTheGymAndSendEveryCustomerSom
             spots[std::string(family) + std::to_string(k)] = station(family, k)->child(0)->position();
     std::vector<glm::vec3> drink_places;
     for (auto& place : world->find("DrinkTargets")->children()) drink_places.push_back(place->position());
-    auto near = [](const json& pos, glm::vec3 p, float r) {
-        return flat(pos, json::array({p.x, p.y, p.z})) < r;
-    };
+    auto near = [](const glm::dvec3& pos, glm::vec3 p, float r) { return flat(glm::vec3(pos), p) < r; };
 
     int most_inside = 0;
     std::size_t most_waiting = 0;
     std::set<int> seen, dressed, at_spot, at_drink_place;
     std::map<int, double> without_destination_since;
-    const double until = state()["time"].get<double>() + 120;
-    while (state()["time"].get<double>() < until) {
+    const double until = state().time + 120;
+    while (state().time < until) {
         cmd("run 0.5");
-        const json s = state();
-        const double t = s["time"].get<double>();
-        const int inside = s["turnstile"]["inside"];
+        const auto s = state();
+        const double t = s.time;
+        const int inside = s.turnstile.inside;
         EXPECT_LE(inside, 6) << "at " << t;
         most_inside = std::max(most_inside, inside);
-        most_waiting = std::max(most_waiting, s["turnstile"]["waiting"].size());
-        EXPECT_LE(s["turnstile"]["waiting"].size(), 3u);
-        EXPECT_EQ(s["turnstile"]["capacity"], 6);
-        for (const json& c : s["customers"]) {
-            const int id = c["id"];
+        most_waiting = std::max(most_waiting, s.turnstile.waiting.size());
+        EXPECT_LE(s.turnstile.waiting.size(), 3u);
+        EXPECT_EQ(s.turnstile.capacity, 6);
+        for (const auto& c : s.customers) {
+            const int id = c.id;
             seen.insert(id);
-            if (c["dressed"].get<bool>()) dressed.insert(id);
-            if (c["line"] == "Working") at_spot.insert(id);  // arrived at its station
-            if (!c["active"].get<bool>()) continue;          // handed over to a training model
+            if (c.dressed) dressed.insert(id);
+            if (c.line == Line::Station) at_spot.insert(id);  // arrived at its station
+            if (!c.active) continue;                          // handed over to a training model
             // Everyone let in walks somewhere: a customer with no destination is lost to the gym.
-            if (c["line"] != "Bekleyenler" && c["destination"].is_null()) {
+            if (c.line != Line::Turnstile && !c.destination) {
                 without_destination_since.try_emplace(id, t);
                 EXPECT_LT(t - without_destination_since[id], 2.0)
                     << "customer " << id << " has nowhere to go";
@@ -67,16 +64,15 @@ TEST_F(FirstCustomers, TwoMinutesAtTheTurnstileFillTheGymAndSendEveryCustomerSom
                 without_destination_since.erase(id);
             }
             for (auto& [name, p] : spots)
-                if (near(c["pos"], p, 0.6f)) at_spot.insert(id);
-            if (c["line"] == "Drinkers")
+                if (near(c.pos, p, 0.6f)) at_spot.insert(id);
+            if (c.line == Line::DrinkBar)
                 for (glm::vec3 p : drink_places)
-                    if (near(c["pos"], p, 0.4f)) at_drink_place.insert(id);
+                    if (near(c.pos, p, 0.4f)) at_drink_place.insert(id);
         }
         // At most one line each.
         std::multiset<int> listed;
-        for (const char* line : {"changing_room", "drink_bar"})
-            for (const json& id : s[line]) listed.insert(id.get<int>());
-        for (const json& id : s["turnstile"]["waiting"]) listed.insert(id.get<int>());
+        for (const auto* line : {&s.changing_room, &s.drink_bar, &s.turnstile.waiting})
+            for (const auto& id : *line) listed.insert(id.value_or(-1));
         for (int id : listed) EXPECT_EQ(listed.count(id), 1u) << "customer " << id << " at " << t;
     }
     EXPECT_EQ(most_inside, 6);

@@ -15,7 +15,7 @@ class FirstMinutes : public GymTest {
     int lockers_shown() {
         int n = 0;
         const auto s = state();
-        for (const auto& l : s["lockers"]) n += l.get<bool>() ? 1 : 0;
+        for (const auto& l : s.lockers) n += l ? 1 : 0;
         return n;
     }
 };
@@ -29,7 +29,7 @@ TEST_F(FirstMinutes, TapStartWalkIntoTheFirstLockerZoneAndStandBuysOneLocker) {
         start();
         cmd(fps);
         cmd("run 0.5");
-        ASSERT_EQ(state()["panels"]["tutorial"]["active"], true) << "a fresh install shows the hint";
+        ASSERT_EQ(state().panels.tutorial.active, true) << "a fresh install shows the hint";
         // The title shows the balance the player starts with, and the game's banner waits for play.
         rt::Object* title_money = world->find("MoneyText");
         ASSERT_NE(title_money, nullptr);
@@ -38,8 +38,8 @@ TEST_F(FirstMinutes, TapStartWalkIntoTheFirstLockerZoneAndStandBuysOneLocker) {
         cmd(kTapStart);
         cmd("run 1");
         auto s = state();
-        ASSERT_EQ(s["panels"]["game"]["active"], true) << "the first tap starts";
-        EXPECT_EQ(s["panels"]["main"]["active"], false);
+        ASSERT_EQ(s.panels.game.active, true) << "the first tap starts";
+        EXPECT_EQ(s.panels.main.active, false);
         EXPECT_EQ(store().get_int("tutorial-sample"), 1) << "and closes the hint";
         EXPECT_NE(world->find("Banner"), nullptr) << "the first run's banner shows in play";
 

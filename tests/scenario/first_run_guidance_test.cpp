@@ -99,21 +99,21 @@ void FirstRunGuidance::play_through(glm::vec2 size) {
         walk_checking("TutorialZone3", "HintTurnstile", "HintAdmit");
         // While the customer comes and is let in, the arrow is where the player stands.
         cmd("stick 0 0");
-        wait_checking([&] { return state()["turnstile"]["inside"] == 1; }, "HintAdmit", 30);
+        wait_checking([&] { return state().turnstile.inside == 1; }, "HintAdmit", 30);
         walk_checking("BencPressHadiAlan0", "HintHelp", "");
         cmd("stick 0 0");
-        wait_checking([&] { return state()["help_button"] == true; }, "HintHelp", 40);
+        wait_checking([&] { return state().help_button == true; }, "HintHelp", 40);
         check_help_hint();
         cmd("press HelpViewButton");
         cmd("run 1.5");
         check_help_hint();
         cmd("press HelpViewButton");
-        for (int taps = 0; taps < 8 && state()["tutorial"]["level"] == 3; ++taps) {
+        for (int taps = 0; taps < 8 && state().tutorial.level == 3; ++taps) {
             check("HintHelp");
             tap_center_of("HadiHadiButton");
             cmd("run 0.3");
         }
-        ASSERT_EQ(state()["tutorial"]["level"], 4);
+        ASSERT_EQ(state().tutorial.level, 4);
         walk_checking("TutorialZone4", "HintDesk", "HintTreadmill");
         cmd("frames 2");
         walk_checking("TutorialZone5", "HintTreadmill", "");

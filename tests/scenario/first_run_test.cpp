@@ -22,9 +22,9 @@ class FirstRun : public GymTest {
         }
         return done() ? world->time().scene_time() - from : -1.0;
     }
-    int level() { return state()["tutorial"]["level"]; }
-    const nlohmann::json* tutorial_customer(const nlohmann::json& s) {
-        return s["customers"].empty() ? nullptr : &s["customers"][0];
+    int level() { return state().tutorial.level; }
+    static const gymfloor::CustomerState* tutorial_customer(const gymfloor::StateSnapshot& s) {
+        return s.customers.empty() ? nullptr : &s.customers[0];
     }
     void tap_center_of(const char* name) {
         rt::Object* o = world->find(name);
@@ -41,9 +41,9 @@ TEST_F(FirstRun, AFreshStoreIsPlayedThroughTheTutorialToRegularBusiness) {
     cmd("run 0.5");
     tap_center_of("StartButton");
     cmd("run 1");
-    ASSERT_EQ(state()["panels"]["game"]["active"], true);
+    ASSERT_EQ(state().panels.game.active, true);
     EXPECT_EQ(money(), 800);
-    EXPECT_TRUE(state()["customers"].empty());
+    EXPECT_TRUE(state().customers.empty());
 
     // The first two hints stand on the locker's and the bench press's purchase zones.
     ASSERT_EQ(cmd("walk BuyDolap 30"), "ok");
@@ -55,29 +55,29 @@ TEST_F(FirstRun, AFreshStoreIsPlayedThroughTheTutorialToRegularBusiness) {
     EXPECT_EQ(store().get_int("AlinanDolapSayisi"), 1);
     EXPECT_EQ(store().get_int("alinanBencPressSayisi"), 1);
     EXPECT_EQ(money(), 800 - 150 - 200);
-    EXPECT_TRUE(state()["customers"].empty()) << "no customer before the third hint";
+    EXPECT_TRUE(state().customers.empty()) << "no customer before the third hint";
 
     // The third stands at the turnstile: the one tutorial customer comes, and standing there admits it.
     ASSERT_EQ(cmd("walk TutorialZone3 30"), "ok");
     cmd("stick 0 0");
     EXPECT_EQ(level(), 3);
-    ASSERT_GE(run_until([&] { return state()["turnstile"]["inside"] == 1; }, 15), 0) << state().dump();
+    ASSERT_GE(run_until([&] { return state().turnstile.inside == 1; }, 15), 0) << line(state());
     cmd("run 10");
-    EXPECT_EQ(state()["customers"].size(), 1u) << "exactly one customer in the first run";
+    EXPECT_EQ(state().customers.size(), 1u) << "exactly one customer in the first run";
 
     // Dressed, it goes to bench press 0 and is handed over; the first model sticks at 30 %.
-    ASSERT_GE(run_until([&] { return state()["stations"][16]["model"]["active"] == true; }, 40), 0);
+    ASSERT_GE(run_until([&] { return state().stations[16].model.active == true; }, 40), 0);
     EXPECT_EQ(store().get_int("tutorial"), 1);
-    ASSERT_GE(run_until([&] { return state()["stuck_count"] == 1; }, 10), 0);
-    EXPECT_NEAR(state()["stations"][16]["model"]["bar"].get<double>(), 0.3, 0.01);
+    ASSERT_GE(run_until([&] { return state().stuck_count == 1; }, 10), 0);
+    EXPECT_NEAR(state().stations[16].model.bar, 0.3, 0.01);
 
     // The help hint leads to the help zone; the player taps the button there until the training ends.
     ASSERT_EQ(cmd("walk BencPressHadiAlan0 30"), "ok");
     cmd("stick 0 0");
     cmd("frames 2");
-    ASSERT_EQ(state()["help_button"], true);
+    ASSERT_EQ(state().help_button, true);
     int taps = 0;
-    while (state()["stations"][16]["model"]["bar"].get<double>() < 1.0 && taps < 10) {
+    while (state().stations[16].model.bar < 1.0 && taps < 10) {
         tap_center_of("HadiHadiButton");
         ++taps;
         cmd("run 0.2");
@@ -86,8 +86,8 @@ TEST_F(FirstRun, AFreshStoreIsPlayedThroughTheTutorialToRegularBusiness) {
     EXPECT_EQ(level(), 4);
     cmd("frames 1");
     EXPECT_EQ(world->find("HelpCustomerHint"), nullptr) << "the help hint goes once the trainee is helped";
-    ASSERT_GE(run_until([&] { return state()["cash_desk"]["payments"] == 1; }, 40), 0);
-    EXPECT_EQ(state()["turnstile"]["inside"], 0);
+    ASSERT_GE(run_until([&] { return state().cash_desk.payments == 1; }, 40), 0);
+    EXPECT_EQ(state().turnstile.inside, 0);
 
     // The fourth hint is at the cash desk: the payment is collected, and regular business begins.
     ASSERT_EQ(cmd("walk TutorialZone4 30"), "ok");
@@ -96,7 +96,7 @@ TEST_F(FirstRun, AFreshStoreIsPlayedThroughTheTutorialToRegularBusiness) {
     EXPECT_EQ(level(), 5);
     EXPECT_EQ(money(), 800 - 150 - 200 + 100);
     EXPECT_EQ(world->find("Tutorial5") != nullptr, true);
-    ASSERT_GE(run_until([&] { return !state()["turnstile"]["waiting"].empty(); }, 10), 0) << "spawning began";
+    ASSERT_GE(run_until([&] { return !state().turnstile.waiting.empty(); }, 10), 0) << "spawning began";
 
     // The last hint ends the tutorial: the manager and the overlay go, with every hint.
     // (The walk ends without reaching its target: the zone is gone, with its hint, the moment it is entered.)
@@ -104,8 +104,8 @@ TEST_F(FirstRun, AFreshStoreIsPlayedThroughTheTutorialToRegularBusiness) {
     cmd("stick 0 0");
     cmd("frames 2");
     const auto s = state();
-    EXPECT_EQ(s["tutorial"]["present"], false);
-    EXPECT_GE(s["tutorial"]["level"].get<int>(), 6);
+    EXPECT_EQ(s.tutorial.present, false);
+    EXPECT_GE(s.tutorial.level, 6);
     for (const char* gone :
          {"TutorialCanvas", "Banner", "TutorialZone1", "TutorialZone5", "HelpCustomerHint"})
         EXPECT_EQ(world->find(gone), nullptr) << gone;
@@ -114,8 +114,8 @@ TEST_F(FirstRun, AFreshStoreIsPlayedThroughTheTutorialToRegularBusiness) {
     cmd("restart");
     cmd("run 0.5");
     EXPECT_TRUE(shown(station("bench", 0)));
-    EXPECT_EQ(state()["lockers"][0], true);
-    EXPECT_EQ(state()["tutorial"]["present"], false);
+    EXPECT_EQ(state().lockers[0], true);
+    EXPECT_EQ(state().tutorial.present, false);
 }
 
 }  // namespace

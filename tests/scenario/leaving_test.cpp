@@ -56,13 +56,13 @@ TEST_F(IdlePlayer, CustomersWhoFindTheDrinkLineFullLeaveWithoutPaying) {
     for (const auto& v : broken) ADD_FAILURE() << v.text();
     const auto& counted = rules.figures();
     const auto last = state();
-    const int payments = last["cash_desk"]["payments"];
-    EXPECT_EQ(last["drink_bar"].size(), 4u) << "the line filled";
+    const int payments = last.cash_desk.payments;
+    EXPECT_EQ(last.drink_bar.size(), 4u) << "the line filled";
     EXPECT_GE(counted.left - counted.paid, 5) << "customers gave up and left";
     EXPECT_EQ(payments, counted.paid);
     EXPECT_LE(payments, counted.trainings) << "only the trained paid";
     EXPECT_EQ(money(), 0) << "nothing was collected";
-    EXPECT_EQ(last["turnstile"]["inside"], counted.admitted - counted.left);
+    EXPECT_EQ(last.turnstile.inside, counted.admitted - counted.left);
 }
 
 }  // namespace

@@ -153,11 +153,11 @@ TEST_F(Allocation, CountsStoredDuringAnUnfinishedFirstRunSendNobodyToHiddenStati
 
 TEST_F(Allocation, TheStuckCountShowsOnScreenFromTheStart) {
     play({{"tutorial", 1}});
-    EXPECT_EQ(state()["stuck_count"], 0);
-    EXPECT_EQ(state()["stuck_text"], "0");
+    EXPECT_EQ(state().stuck_count, 0);
+    EXPECT_EQ(state().stuck_text, "0");
     TrainingModels::instance->hastasayisi = 2;
     cmd("frames 1");
-    EXPECT_EQ(state()["stuck_text"], "2");
+    EXPECT_EQ(state().stuck_text, "2");
 }
 
 TEST_F(Allocation, EachActivityNumberHasItsFamily) {

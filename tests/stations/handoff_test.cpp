@@ -14,7 +14,7 @@ namespace {
 class Handoff : public journey_tests::JourneyTest {
   protected:
     StationRecord& record(int k = 0) { return *station("bench", k)->get_component<StationRecord>(); }
-    rt::Object& model(int k = 0) { return *TrainingModels::instance->BencPressGirls[k]; }
+    rt::Object& model(int k = 0) { return *TrainingModels::instance->models(family("bench"))[k]; }
     GirlCustomerController& trainer(int k = 0) { return *model(k).get_component<GirlCustomerController>(); }
     // A dressed customer standing on the waiting spot of bench press k.
     ActiveBoyController& walker_on_spot(int k = 0, bool girl = false) {
@@ -106,7 +106,7 @@ TEST_F(Handoff, NoStationIsTakenByAWalkerThatIsNotThereToTrain) {
         run_until([&] { return !leaving || leaving->get_component<ActiveBoyController>()->has_paid(); }, 40),
         0);
     EXPECT_EQ(turnstile().icerdekiMusteriSayisi, 0);
-    EXPECT_EQ(state()["cash_desk"]["payments"], 1);
+    EXPECT_EQ(state().cash_desk.payments, 1);
 }
 
 // The desk pays per entry: a leaving walker pushed out of it and back in paid twice and was counted out
@@ -123,7 +123,7 @@ TEST_F(Handoff, ALeavingWalkerPaysOnceHoweverOftenItEntersTheDesk) {
     agent->stop();
     agent->warp(point("Kasa"));
     cmd("run 2");  // its collider comes on inside the desk
-    EXPECT_EQ(state()["cash_desk"]["payments"], 1);
+    EXPECT_EQ(state().cash_desk.payments, 1);
     EXPECT_EQ(turnstile().icerdekiMusteriSayisi, 0);
     for (int i = 0; i < 3; ++i) {
         agent->warp(point("Drink"));
@@ -131,7 +131,7 @@ TEST_F(Handoff, ALeavingWalkerPaysOnceHoweverOftenItEntersTheDesk) {
         agent->warp(point("Kasa"));
         cmd("run 0.2");
     }
-    EXPECT_EQ(state()["cash_desk"]["payments"], 1);
+    EXPECT_EQ(state().cash_desk.payments, 1);
     EXPECT_EQ(turnstile().icerdekiMusteriSayisi, 0);
 }
 

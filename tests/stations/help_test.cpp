@@ -12,19 +12,19 @@ TEST_F(Help, TheButtonIsOfferedOnlyInTheZoneOfAStationWithATrainee) {
     play({{"tutorial", 1}, {"alinanBencPressSayisi", 2}});
     cmd("walk BencPressHadiAlan0");
     cmd("frames 3");
-    EXPECT_EQ(state()["help_button"], false);  // nobody trains there
+    EXPECT_EQ(state().help_button, false);  // nobody trains there
     // A trainee arriving while the player already stands there can be helped at once.
     hidden_walker();
     start_model();
     cmd("frames 2");
-    EXPECT_EQ(state()["help_button"], true);
+    EXPECT_EQ(state().help_button, true);
     // Stepping out withdraws it; the zone of the other, empty bench press offers nothing.
     cmd("walk BencPressHadiAlan1");
     cmd("frames 3");
-    EXPECT_EQ(state()["help_button"], false);
+    EXPECT_EQ(state().help_button, false);
     cmd("walk BencPressHadiAlan0");
     cmd("frames 2");
-    EXPECT_EQ(state()["help_button"], true);
+    EXPECT_EQ(state().help_button, true);
 }
 
 TEST_F(Help, EachTapAddsATenthOfTheWayTwiceAndCheersForTheFamily) {
@@ -51,7 +51,7 @@ TEST_F(Help, EachTapAddsATenthOfTheWayTwiceAndCheersForTheFamily) {
             EXPECT_NEAR(bar(key, 0), expected, 1e-5);
         }
         const auto s = state();
-        EXPECT_TRUE(fired(s["fired"], "Player", cheer)) << s["fired"].dump();
+        EXPECT_TRUE(fired(s.fired, "Player", cheer)) << fired_text(s.fired);
         EXPECT_FALSE(world->find("Player")->get_component<rt::Animator>()->get_bool("Idle"));
         stop();
     }

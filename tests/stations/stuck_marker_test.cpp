@@ -17,11 +17,11 @@ using player_tests::ScreenView;
 
 class StuckTrainees : public TrainingTest {
   protected:
-    nlohmann::json model_state(std::string_view family_key, int k) {
-        const nlohmann::json all = state();
-        for (auto& s : all["stations"])
-            if (s["family"] == family_key && s["k"] == k) return s["model"];
-        return nullptr;
+    gymfloor::TrainingModelState model_state(std::string_view family_key, int k) {
+        const auto all = state();
+        const auto* s = all.station(family_key, k);
+        EXPECT_TRUE(s) << "no station " << family_key << " " << k;
+        return s ? s->model : gymfloor::TrainingModelState{};
     }
     rt::Object& mark(std::string_view family_key = "bench", int k = 0) {
         return *StuckMarker::of(model_object(family_key, k))->mark;
@@ -43,7 +43,12 @@ class StuckTrainees : public TrainingTest {
             all += t->text + " ";
         return all;
     }
-    nlohmann::json pointer() { return state()["pointers"]["StuckArrow"]; }
+    gymfloor::PointerState pointer() {
+        const auto s = state();
+        auto it = s.pointers.find("StuckArrow");
+        EXPECT_NE(it, s.pointers.end()) << "the stuck pointer is not shown";
+        return it == s.pointers.end() ? gymfloor::PointerState{} : it->second;
+    }
 };
 
 const rt::Color calm{0x26 / 255.0f, 0x32 / 255.0f, 0x38 / 255.0f, 1};
@@ -65,11 +70,11 @@ TEST_F(StuckTrainees, AMarkStandsOverAStuckTraineeFromTheStickUntilItsTrainingCo
     sticking_trainee();
     // Frame by frame: no mark while it trains, the mark in the very frame it sticks.
     for (int i = 0; i < 60 * 8 && !model().isSakatlandimi; ++i) {
-        EXPECT_EQ(model_state("bench", 0)["marker"], false) << "marked before it stuck";
+        EXPECT_EQ(model_state("bench", 0).marker, false) << "marked before it stuck";
         cmd("frames 1");
     }
     ASSERT_TRUE(model().isSakatlandimi);
-    EXPECT_EQ(model_state("bench", 0)["marker"], true);
+    EXPECT_EQ(model_state("bench", 0).marker, true);
     EXPECT_TRUE(near(pill(), alarm));
 
     // It lasts (the emoji is long gone after a few seconds) and bobs, above the trainee, on screen.
@@ -79,7 +84,7 @@ TEST_F(StuckTrainees, AMarkStandsOverAStuckTraineeFromTheStickUntilItsTrainingCo
         low = std::min(low, mark().position().y);
         high = std::max(high, mark().position().y);
     }
-    EXPECT_EQ(model_state("bench", 0)["marker"], true);
+    EXPECT_EQ(model_state("bench", 0).marker, true);
     EXPECT_GT(high - low, 0.2f) << "the mark bobs";
     for (glm::vec2 size : kScreens) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
@@ -97,10 +102,10 @@ TEST_F(StuckTrainees, AMarkStandsOverAStuckTraineeFromTheStickUntilItsTrainingCo
     for (int taps = 0; taps < 6 && bar() < 1.0f; ++taps) tap_help();
     ASSERT_EQ(bar(), 1.0f);
     cmd("frames 1");
-    EXPECT_EQ(model_state("bench", 0)["active"], true) << "the release is still pending";
-    EXPECT_EQ(model_state("bench", 0)["marker"], false);
+    EXPECT_EQ(model_state("bench", 0).active, true) << "the release is still pending";
+    EXPECT_EQ(model_state("bench", 0).marker, false);
     cmd("run 1.5");
-    EXPECT_EQ(state()["stuck_count"], 0);
+    EXPECT_EQ(state().stuck_count, 0);
     EXPECT_TRUE(near(pill(), calm));
 
     // The next trainee there starts unmarked.
@@ -108,7 +113,7 @@ TEST_F(StuckTrainees, AMarkStandsOverAStuckTraineeFromTheStickUntilItsTrainingCo
     start_model();
     model().SakatlikDurumu = 2;
     cmd("frames 1");
-    EXPECT_EQ(model_state("bench", 0)["marker"], false);
+    EXPECT_EQ(model_state("bench", 0).marker, false);
 }
 
 TEST_F(StuckTrainees, TheEdgePointerLeadsToTheNearestStuckTraineeWhileNoneIsInView) {
@@ -116,8 +121,8 @@ TEST_F(StuckTrainees, TheEdgePointerLeadsToTheNearestStuckTraineeWhileNoneIsInVi
     no_customers();
     sticking_trainee("bench", 5);
     sticking_trainee("treadmill", 7);
-    ASSERT_GT(run_until([&] { return state()["stuck_count"] == 2; }, 10), 0);
-    EXPECT_EQ(pointer()["target"], nullptr) << "nothing to point at before the stick";
+    ASSERT_GT(run_until([&] { return state().stuck_count == 2; }, 10), 0);
+    EXPECT_EQ(pointer().target, std::nullopt) << "nothing to point at before the stick";
 
     for (glm::vec2 size : kScreens) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
@@ -136,7 +141,8 @@ TEST_F(StuckTrainees, TheEdgePointerLeadsToTheNearestStuckTraineeWhileNoneIsInVi
         };
         const bool bench_nearer = distance("bench", 5) < distance("treadmill", 7);
         rt::Object& nearest = model_object(bench_nearer ? "bench" : "treadmill", bench_nearer ? 5 : 7);
-        EXPECT_EQ(pointer(), (nlohmann::json{{"shown", true}, {"target", nearest.name}}));
+        EXPECT_EQ(pointer().shown, true);
+        EXPECT_EQ(pointer().target, nearest.name);
 
         // It stands on the screen, clear of the HUD, turned toward where the trainee is.
         auto* arrow = world->find("StuckArrow")->get_component<rt::RectTransform>();
@@ -162,7 +168,8 @@ TEST_F(StuckTrainees, TheEdgePointerLeadsToTheNearestStuckTraineeWhileNoneIsInVi
     cmd("stick 0 0");
     cmd("run 3");
     EXPECT_TRUE(ScreenView(*world).on_screen(mark("bench", 5).position()));
-    EXPECT_EQ(pointer(), (nlohmann::json{{"shown", false}, {"target", "BencPressGirl5"}}));
+    EXPECT_EQ(pointer().shown, false);
+    EXPECT_EQ(pointer().target, "BencPressGirl5");
 }
 
 // The nearest may be out of view while a farther one is in it: the one in view is enough.
@@ -171,14 +178,15 @@ TEST_F(StuckTrainees, TheEdgePointerStaysAwayWhileAFartherStuckTraineeIsInView) 
     no_customers();
     sticking_trainee("bench", 0);
     sticking_trainee("treadmill", 3);
-    ASSERT_GT(run_until([&] { return state()["stuck_count"] == 2; }, 10), 0);
+    ASSERT_GT(run_until([&] { return state().stuck_count == 2; }, 10), 0);
     screen(kScreens[0]);
     world->find("Player")->set_position({-3.0f, 0.0f, -8.0f});
     cmd("run 3");
     const ScreenView view(*world);
     ASSERT_FALSE(view.on_screen(mark("bench", 0).position()));
     ASSERT_TRUE(view.on_screen(mark("treadmill", 3).position()));
-    EXPECT_EQ(pointer(), (nlohmann::json{{"shown", false}, {"target", "BencPressGirl0"}}));
+    EXPECT_EQ(pointer().shown, false);
+    EXPECT_EQ(pointer().target, "BencPressGirl0");
 }
 
 }  // namespace

@@ -64,11 +64,6 @@ class TrainingTest : public player_tests::GymTest {
                                << (hit ? hit->name : std::string("nothing"));
         cmd("tap " + std::to_string(c.x) + " " + std::to_string(c.y));
     }
-    bool fired(const nlohmann::json& fired_list, const std::string& object, const std::string& what) {
-        for (auto& f : fired_list)
-            if (f[0] == object && f[1] == what) return true;
-        return false;
-    }
 };
 
 }  // namespace station_tests

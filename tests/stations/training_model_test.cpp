@@ -26,7 +26,7 @@ TEST_F(TrainingModel, TheFirstModelOfANewGameGetsStuckAtThirtyPercentAndEndsTheF
     const double took = run_until([&] { return model().isSakatlandimi; }, 10);
     EXPECT_NEAR(took, 0.3 / 0.07, 0.05);
     EXPECT_EQ(emoji.play_count(), 1);
-    EXPECT_EQ(state()["stuck_count"], 1);
+    EXPECT_EQ(state().stuck_count, 1);
     const float held = bar();
     cmd("run 5");
     EXPECT_FLOAT_EQ(bar(), held);  // a stuck model does not move on by itself
@@ -49,11 +49,11 @@ TEST_F(TrainingModel, EachPlanGetsStuckWhereItSaysAndTakesItsNumberOfTaps) {
             const double took = run_until([&] { return model().teksefer; }, 20);
             EXPECT_NEAR(took, 1.0 / 0.07, 0.05);
             EXPECT_FALSE(model().isSakatlandimi);
-            EXPECT_EQ(state()["stuck_count"], 0);
+            EXPECT_EQ(state().stuck_count, 0);
         } else {
             run_until([&] { return model().isSakatlandimi; }, 20);
             EXPECT_NEAR(bar(), c.stuck_at, 0.002);
-            EXPECT_EQ(state()["help_button"], true);
+            EXPECT_EQ(state().help_button, true);
             int taps = 0;
             while (!model().teksefer && taps < 10) {
                 tap_help();
@@ -61,7 +61,7 @@ TEST_F(TrainingModel, EachPlanGetsStuckWhereItSaysAndTakesItsNumberOfTaps) {
                 cmd("frames 1");
             }
             EXPECT_EQ(taps, c.taps);
-            EXPECT_EQ(state()["stuck_count"], 1);  // until the release
+            EXPECT_EQ(state().stuck_count, 1);  // until the release
         }
         // The release, 1 s after the bar is full.
         cmd("run 0.9");
@@ -74,9 +74,9 @@ TEST_F(TrainingModel, EachPlanGetsStuckWhereItSaysAndTakesItsNumberOfTaps) {
         EXPECT_TRUE(walker.active_self());
         EXPECT_TRUE(record().Working.empty());
         EXPECT_FALSE(record().isFull);
-        EXPECT_EQ(s["stuck_count"], 0);
-        EXPECT_EQ(s["help_button"], false);
-        EXPECT_TRUE(fired(s["fired"], walker.name, "Walk")) << s["fired"].dump();
+        EXPECT_EQ(s.stuck_count, 0);
+        EXPECT_EQ(s.help_button, false);
+        EXPECT_TRUE(fired(s.fired, walker.name, "Walk")) << fired_text(s.fired);
         stop();
     }
 }
@@ -101,14 +101,14 @@ TEST_F(TrainingModel, TapsThatFinishBeforeTheStuckCheckStillCountItStuckOnce) {
     start_model();
     model().SakatlikDurumu = 1;
     cmd("frames 2");
-    ASSERT_EQ(state()["help_button"], true);
+    ASSERT_EQ(state().help_button, true);
     for (int i = 0; i < 5; ++i) tap_help();
     cmd("frames 1");
     EXPECT_TRUE(model().teksefer);
     EXPECT_TRUE(model().isSakatlandimi);
-    EXPECT_EQ(state()["stuck_count"], 1);
+    EXPECT_EQ(state().stuck_count, 1);
     cmd("run 1.1");
-    EXPECT_EQ(state()["stuck_count"], 0);
+    EXPECT_EQ(state().stuck_count, 0);
 }
 
 TEST_F(TrainingModel, AModelShownAgainStartsFromEmptyWithAFreshPlan) {
@@ -142,8 +142,11 @@ TEST_F(TrainingModel, LaterRunsDrawEveryPlan) {
 }
 
 TEST_F(TrainingModel, EachModelFiresItsOwnExerciseWhenShown) {
-    play({{"tutorial", 1}, {"alinanKosuBandiSayisi", 1}, {"alinanBisikletSayisi", 1},
-          {"alinanBencPressSayisi", 1}, {"alinanDumbellSayisi", 1}});
+    play({{"tutorial", 1},
+          {"alinanKosuBandiSayisi", 1},
+          {"alinanBisikletSayisi", 1},
+          {"alinanBencPressSayisi", 1},
+          {"alinanDumbellSayisi", 1}});
     state();
     for (auto [key, trigger] : {std::pair{"treadmill", "Run"}, std::pair{"bike", "Bicycle"},
                                 std::pair{"bench", "BenchPress"}, std::pair{"dumbbell", "Dumbell"}}) {
@@ -152,7 +155,7 @@ TEST_F(TrainingModel, EachModelFiresItsOwnExerciseWhenShown) {
         start_model(key, 0);
         cmd("frames 2");
         const auto s = state();
-        EXPECT_TRUE(fired(s["fired"], model_object(key, 0).name, trigger)) << s["fired"].dump();
+        EXPECT_TRUE(fired(s.fired, model_object(key, 0).name, trigger)) << fired_text(s.fired);
     }
 }
 
@@ -170,27 +173,27 @@ TEST_F(TrainingModel, AReleaseElsewhereLeavesThePlayersHelpAlone) {
     run_until([&] { return model("bench", 0).teksefer; }, 20);
     cmd("run 1.1");
     ASSERT_FALSE(model_object("bench", 0).active_self());
-    EXPECT_EQ(state()["help_button"], true);
-    EXPECT_EQ(state()["camera"]["view"], 1);
+    EXPECT_EQ(state().help_button, true);
+    EXPECT_EQ(state().camera->view, 1);
     for (int i = 0; i < 4; ++i) tap_help();
     cmd("run 1.1");
     EXPECT_FALSE(model_object("bench", 1).active_self());
-    EXPECT_EQ(state()["help_button"], false);
-    EXPECT_EQ(state()["camera"]["view"], 0);
+    EXPECT_EQ(state().help_button, false);
+    EXPECT_EQ(state().camera->view, 0);
 }
 
 // Finished trainings advance the tutorial counter while "tutorial" is 1, also in a later run whose
 // manager removed itself before its first frame.
 TEST_F(TrainingModel, FinishedTrainingsAdvanceTheCounterEvenWithTheManagerGone) {
     play({{"tutorial", 1}, {"alinanBencPressSayisi", 1}});
-    EXPECT_EQ(state()["tutorial"]["present"], false);
+    EXPECT_EQ(state().tutorial.present, false);
     for (int round = 1; round <= 2; ++round) {
         hidden_walker();
         start_model();
         model().SakatlikDurumu = 2;
         run_until([&] { return model().teksefer; }, 20);
         EXPECT_EQ(TutorialManager::level(*world), round);
-        EXPECT_EQ(state()["tutorial"]["level"], round);
+        EXPECT_EQ(state().tutorial.level, round);
         cmd("run 1.1");
     }
 }

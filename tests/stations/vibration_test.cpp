@@ -19,7 +19,7 @@ class Vibration : public TrainingTest {
     };
     Heard since_last() {
         const auto s = state();
-        return {s["pulses"].get<std::vector<std::string>>(), s["sounds"].get<std::vector<std::string>>()};
+        return {s.pulses, s.sounds};
     }
     static bool has(const std::vector<std::string>& v, const std::string& x) {
         return std::find(v.begin(), v.end(), x) != v.end();
@@ -35,7 +35,7 @@ TEST_F(Vibration, EachServiceAndPurchasePulsesOnlyWithTheSwitchOn) {
               {"BirikenPara", 2},
               {"Money", 1000},
               {"vibration", vibration}});
-        EXPECT_EQ(state()["vibration_icon"], vibration ? "on" : "off");
+        EXPECT_EQ(state().vibration_icon_on, vibration);
         struct Step {
             std::string pulse, sound;
             std::function<void()> act;
@@ -100,7 +100,7 @@ TEST_F(Vibration, TheSwitchPressedInPlayStopsAndRestartsThePulses) {
         birikenParaScript::instance->paraEkle();  // a payment waits on the desk
         EXPECT_EQ(cmd("walk Kasa 20"), "ok");
         cmd("frames 3");
-        const auto pulses = state()["pulses"];
+        const auto pulses = state().pulses;
         EXPECT_EQ(cmd("walk Turnstile 20"), "ok");
         return pulses;
     };
@@ -113,7 +113,7 @@ TEST_F(Vibration, TheSwitchPressedInPlayStopsAndRestartsThePulses) {
     EXPECT_TRUE(collect().empty());
     cmd("press VibrationButton");
     cmd("run 0.5");
-    EXPECT_EQ(collect(), nlohmann::json::array({"collect"}));
+    EXPECT_EQ(collect(), std::vector<std::string>{"collect"});
 }
 
 }  // namespace
