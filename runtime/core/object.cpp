@@ -190,13 +190,14 @@ void Object::set_local_euler_angles(glm::vec3 degrees) { set_local_rotation(quat
 void Object::forget_world_matrices() {
     world_matrix_version_ = 0;
     world_inverse_version_ = 0;
+    world_rotation_version_ = 0;
     for (auto& ch : children_) ch->forget_world_matrices();
 }
 
 glm::mat4 Object::local_to_world() const {
     if (world_matrix_version_ != transform_version_) {
-        const glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                            glm::scale(glm::mat4(1.0f), local_scale_);
+        const glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) *
+                            glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
         world_matrix_ = parent_ ? parent_->local_to_world() * m : m;
         world_matrix_version_ = transform_version_;
     }
@@ -211,7 +212,13 @@ void Object::set_position(glm::vec3 p) {
     set_local_position(parent_ ? parent_->inverse_transform_point(p) : p);
 }
 
-glm::quat Object::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+glm::quat Object::rotation() const {
+    if (world_rotation_version_ != transform_version_) {
+        world_rotation_ = parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+        world_rotation_version_ = transform_version_;
+    }
+    return world_rotation_;
+}
 
 void Object::set_rotation(glm::quat q) {
     set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);

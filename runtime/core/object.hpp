@@ -175,6 +175,9 @@ private:
     // Its inverse, built on demand under the same rule (world points brought into this object's space).
     mutable glm::mat4 world_inverse_{1.0f};
     mutable std::uint64_t world_inverse_version_ = 0;
+    // The world rotation, under the same rule (turning an object in world space reads the parents').
+    mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::uint64_t world_rotation_version_ = 0;
 };
 
 template <class T>

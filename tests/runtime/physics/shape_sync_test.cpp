@@ -52,8 +52,16 @@ TEST_F(ShapeSync, AChangedColliderIsPlacedAgainAtTheNextQuery) {
         std::optional<Expected> expected;
     };
     const Case cases[] = {
-        {"own object moved", [](Chain& k) { k.c->set_local_position({1, 0, 0}); }, Expected{.x = 1}},
-        {"grandparent moved", [](Chain& k) { k.g->set_local_position({3, 0, -2}); }, Expected{.x = 3, .z = -2}},
+        {"own object moved",
+         [](Chain& k) {
+             k.c->set_local_position({1, 0, 0});
+         },
+         Expected{.x = 1}},
+        {"grandparent moved",
+         [](Chain& k) {
+             k.g->set_local_position({3, 0, -2});
+         },
+         Expected{.x = 3, .z = -2}},
         {"parent moved after the grandparent was read",
          [](Chain& k) {
              (void)k.g->position();
@@ -61,13 +69,35 @@ TEST_F(ShapeSync, AChangedColliderIsPlacedAgainAtTheNextQuery) {
          },
          Expected{.z = 4}},
         {"grandparent turned a quarter",
-         [](Chain& k) { k.g->set_euler_angles({0, 90, 0}); },
+         [](Chain& k) {
+             k.g->set_euler_angles({0, 90, 0});
+         },
          Expected{.quarter_turn = true}},
-        {"parent scaled", [](Chain& k) { k.p->set_local_scale({2, 1, 1}); }, Expected{.half_x = 2}},
-        {"grandparent lifted", [](Chain& k) { k.g->set_local_position({0, 1, 0}); }, Expected{.top = 1.5f}},
-        {"centre moved", [](Chain& k) { k.box->center = {0, 0, 1}; }, Expected{.z = 1}},
-        {"size changed", [](Chain& k) { k.box->size = {4, 1, 2}; }, Expected{.half_x = 2}},
-        {"height changed", [](Chain& k) { k.box->size = {2, 3, 2}; }, Expected{.top = 1.5f}},
+        {"parent scaled",
+         [](Chain& k) {
+             k.p->set_local_scale({2, 1, 1});
+         },
+         Expected{.half_x = 2}},
+        {"grandparent lifted",
+         [](Chain& k) {
+             k.g->set_local_position({0, 1, 0});
+         },
+         Expected{.top = 1.5f}},
+        {"centre moved",
+         [](Chain& k) {
+             k.box->center = {0, 0, 1};
+         },
+         Expected{.z = 1}},
+        {"size changed",
+         [](Chain& k) {
+             k.box->size = {4, 1, 2};
+         },
+         Expected{.half_x = 2}},
+        {"height changed",
+         [](Chain& k) {
+             k.box->size = {2, 3, 2};
+         },
+         Expected{.top = 1.5f}},
         {"made a trigger", [](Chain& k) { k.box->is_trigger = true; }, std::nullopt},
         {"disabled", [](Chain& k) { k.box->set_enabled(false); }, std::nullopt},
         {"grandparent deactivated", [](Chain& k) { k.g->set_active(false); }, std::nullopt},
