@@ -14,13 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/setup/game_setup.hpp"
 #include "app/entry/window_app.hpp"
+#include "app/setup/game_setup.hpp"
 #include "bench/full_gym_store.hpp"
 #include "bench/goal_line.hpp"
 #include "frame/contract.hpp"
@@ -38,8 +39,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Phases of one start, in milliseconds: window and context, scene, audio device, first frame, total to the
-// first frame; then the next frame (the one that builds the scene's shaders, after the title is shown).
-using Phases = std::array<double, 6>;
+// first frame; then the next frame (the one that builds the scene's shaders, after the title is shown);
+// then the first frame's CPU time on the main thread (where the driver compiles the shaders), which a
+// busy machine does not stretch as it stretches the wall clock.
+using Phases = std::array<double, 7>;
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 Phases start_once(const std::string& store) {
     Phases out{};
@@ -59,17 +68,19 @@ Phases start_once(const std::string& store) {
     const auto t2 = Clock::now();
     world->service<rt::AudioService>().use_sdl_backend(nullptr);
     const auto t3 = Clock::now();
+    const double cpu3 = thread_cpu_ms();
     world->service<rt::UiService>().set_screen_size(glm::vec2(window->size()));
     world->service<rt::RenderService>().attach(*window);
     world->step_frame(1.0 / 60);
     window->swap();
     glFinish();
     const auto t4 = Clock::now();
+    const double cpu4 = thread_cpu_ms();
     world->step_frame(1.0 / 60);
     window->swap();
     glFinish();
     const auto t5 = Clock::now();
-    out = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), ms(t0, t4), ms(t4, t5)};
+    out = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), ms(t0, t4), ms(t4, t5), cpu4 - cpu3};
     return out;
 }
 
@@ -124,8 +135,8 @@ void BM_FirstWindowFrame(benchmark::State& state) {
         for (const Phases& p : runs) v.push_back(p[i]);
         return bench_support::spread_of(v);
     };
-    const char* names[] = {"window_ms", "scene_ms",       "audio_ms",
-                           "frame_ms",  "first_frame_ms", "next_frame_ms"};
+    const char* names[] = {"window_ms",      "scene_ms",      "audio_ms",         "frame_ms",
+                           "first_frame_ms", "next_frame_ms", "frame_main_cpu_ms"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         state.counters[std::string("cold_") + names[i]] = column(cold, i).median;
         state.counters[std::string("warm_") + names[i]] = column(warm, i).median;
@@ -135,6 +146,10 @@ void BM_FirstWindowFrame(benchmark::State& state) {
     bench_support::print_goal("first window frame, both caches warm (ms from start)", column(warm, 4),
                               warm.size(), "ms", 250);
     const auto next = column(cold, 5);
+    const auto title_cpu = column(cold, 6), warm_title_cpu = column(warm, 6);
+    std::printf("      (title frame's main-thread CPU: cold %.0f (%.0f-%.0f) ms, warm %.0f (%.0f-%.0f) ms)\n",
+                title_cpu.median, title_cpu.low, title_cpu.high, warm_title_cpu.median, warm_title_cpu.low,
+                warm_title_cpu.high);
     std::printf(
         "      (cold: window %.0f, scene %.0f, audio %.0f, title frame %.0f ms; the next frame, which "
         "builds the scene's shaders, %.0f (%.0f-%.0f) ms)\n",

@@ -245,8 +245,10 @@ void MeshPass::draw_transparent(const FrameContext& frame, const Lighting& light
 void MeshPass::add_groups(Mesh& mesh, std::vector<Entry>& list, std::vector<Instance>& all,
                           std::vector<Group>& groups, bool sort) {
     if (list.empty()) return;
+    // Stable: parts at the same depth keep the renderers' order, so which of two coplanar faces shows
+    // does not depend on what else is in view (or left out of it).
     if (sort)
-        std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+        std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
             return a.mirrored != b.mirrored ? b.mirrored : a.depth < b.depth;
         });
     for (std::size_t i = 0; i < list.size();) {

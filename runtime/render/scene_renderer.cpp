@@ -52,6 +52,15 @@ float vignette_of(World& world, Camera* camera) {
     return volume && volume->profile().vignette ? volume->profile().vignette->intensity : 0.0f;
 }
 
+// Clears the bound framebuffer whole: colour to `sky`, depth to the far plane, stencil.
+void clear_to(Color sky) {
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClearDepthf(1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 }  // namespace
 
 glm::ivec2 SceneScale::scene_size(int width, int height) const {
@@ -63,8 +72,7 @@ glm::ivec2 SceneScale::scene_size(int width, int height) const {
             std::max(1, static_cast<int>(std::lround(height * scale)))};
 }
 
-SceneRenderer::SceneRenderer(World& world)
-    : world_(world), ui_(std::make_unique<UiPass>()), final_(std::make_unique<FinalPass>()) {
+SceneRenderer::SceneRenderer(World& world) : world_(world), ui_(std::make_unique<UiPass>()) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name ? name : "";
     software_ = renderer.find("llvmpipe") != std::string::npos ||
@@ -81,15 +89,16 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::prepare_scene() {
     if (scene_ready()) return;
+    final_ = std::make_unique<FinalPass>();
     shadows_ = std::make_unique<ShadowPass>();
     particles_ = std::make_unique<ParticlePass>();
-    meshes_ = std::make_unique<MeshPass>();  // last: scene_ready() means all three are there
+    meshes_ = std::make_unique<MeshPass>();  // last: scene_ready() means all four are there
 }
 
 bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint output) {
     const bool multisample = antialiasing() == Antialiasing::Multisample;
     const glm::ivec2 scene_size = scene_scale_.scene_size(width, height);
-    if (!target_.ensure(scene_size.x, scene_size.y, multisample)) return false;
+    if (scene_ready() && !target_.ensure(scene_size.x, scene_size.y, multisample)) return false;
     enable_pose_evaluation(world_);
     auto& ui = world_.service<UiService>();
     const glm::vec2 screen_before = ui.screen_size();
@@ -115,13 +124,15 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     frame.camera_up = glm::normalize(glm::vec3(inv[1]));
     frame.camera_forward = -glm::normalize(glm::vec3(inv[2]));
 
-    target_.bind_for_drawing();
     const Color bg = camera ? camera->background : Color{0.53f, 0.80f, 0.96f, 1};
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClearDepthf(1);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const float vignette = std::min(1.0f, vignette_of(world_, camera));
+    if (!scene_ready()) {
+        draw_title(frame, bg, width, height, output, vignette);
+        ui.set_screen_size(screen_before);
+        return true;
+    }
+    target_.bind_for_drawing();
+    clear_to(bg);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -129,20 +140,17 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    if (scene_ready()) {
-        const Lighting light = scene_lighting(world_);
-        meshes_->collect(frame);
-        meshes_->draw_opaque(frame, light);
-        stats_.shadows = shadows_->draw(frame, meshes_->footprints());
-        meshes_->draw_transparent(frame, light);
-        particles_->draw(frame);
-        stats_.instances = meshes_->instance_count();
-        stats_.culled = meshes_->culled_count();
-        stats_.particles = particles_->particle_count();
-        ui_->draw_world(frame);  // labels and bars belong to the scene: they wait for it
-    }
+    const Lighting light = scene_lighting(world_);
+    meshes_->collect(frame);
+    meshes_->draw_opaque(frame, light);
+    stats_.shadows = shadows_->draw(frame, meshes_->footprints());
+    meshes_->draw_transparent(frame, light);
+    particles_->draw(frame);
+    stats_.instances = meshes_->instance_count();
+    stats_.culled = meshes_->culled_count();
+    stats_.particles = particles_->particle_count();
+    ui_->draw_world(frame);  // labels and bars belong to the scene: they wait for it
     // The vignette lies over the scene and under the screen UI, so it goes on with the final copy.
-    const float vignette = std::min(1.0f, vignette_of(world_, camera));
     final_->draw(target_.scene_texture(), scene_size, width, height, output,
                  vignette > 0.001f ? vignette : 0.0f, target_.samples() == 0, frame);
     ui_->draw_screen(frame, 0.0f);
@@ -150,6 +158,21 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     stats_.scene_size = scene_size;
     ui.set_screen_size(screen_before);
     return true;
+}
+
+void SceneRenderer::draw_title(const FrameContext& frame, Color sky, int width, int height, GLuint output,
+                               float vignette) {
+    // Nothing of the scene is drawn yet, so there is nothing to copy: the picture is the sky, and the UI
+    // lays the vignette (the same falloff the final pass gives) under itself. The title thus waits for
+    // one program only; the final pass's is built with the scene's.
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
+    glViewport(0, 0, width, height);
+    clear_to(sky);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    ui_->draw_screen(frame, vignette > 0.001f ? vignette : 0.0f);
+    glEnable(GL_DEPTH_TEST);
+    stats_.scene_size = {0, 0};
 }
 
 void SceneRenderer::render(int width, int height, GLuint framebuffer, Object* camera) {

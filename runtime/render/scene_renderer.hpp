@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "runtime/core/color.hpp"
 #include "runtime/render/gl.hpp"
 #include "runtime/render/render_target.hpp"
 
@@ -22,6 +23,7 @@ class ShadowPass;
 class ParticlePass;
 class UiPass;
 class FinalPass;
+struct FrameContext;
 
 // How edges are smoothed. Multisampling on a GPU; on a software rasteriser, where every sample is paid
 // for on the CPU, one smoothing step in the final pass instead.
@@ -55,13 +57,14 @@ struct SceneScale {
 class SceneRenderer {
   public:
     // Throws std::runtime_error when a shader does not build or the font is missing. Builds only what the
-    // title screen needs (the screen UI and the final pass); the scene's own pipelines follow on
+    // title screen needs (the screen UI); the scene's own pipelines and the final copy follow on
     // prepare_scene().
     explicit SceneRenderer(World& world);
     ~SceneRenderer();
 
-    // Builds the mesh, blob-shadow and particle pipelines (their shaders compile here). Frames drawn
-    // before this show the sky colour and the screen UI; pictures read back build it first.
+    // Builds the mesh, blob-shadow, particle and final-copy pipelines (their shaders compile here). Frames
+    // drawn before this show the sky colour, the vignette and the screen UI; pictures read back build it
+    // first.
     void prepare_scene();
     bool scene_ready() const { return meshes_ != nullptr; }
 
@@ -83,6 +86,9 @@ class SceneRenderer {
 
   private:
     bool draw(int width, int height, Object* camera, GLuint output);
+    // A frame before the scene is built: the sky, the vignette and the screen UI, straight into `output`.
+    void draw_title(const FrameContext& frame, Color sky, int width, int height, GLuint output,
+                    float vignette);
 
     World& world_;
     RenderTarget target_;

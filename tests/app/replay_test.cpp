@@ -118,28 +118,30 @@ TEST_F(Replays, ALostInputMakesThePlaybackPartAtTheFirstCheckpointAfterIt) {
 // very frame it was taken at, between two regular checkpoints, and checks the state there.
 TEST_F(Replays, ACopyTakenWhileRecordingPlaysToItsFrameAndChecksTheStateThere) {
     const testing_support::StoredKeys stored = {{"tutorial", 1}, {"tutorial-sample", 1}, {"Money", 1500}};
-    gymfloor::Options options;
-    options.autoplay = true;
-    auto world = testing_support::start_real_gym(options, dir.path() / "recorded.db", 5, stored);
-    ASSERT_TRUE(world);
-    gymfloor::replay::StoreKeys before(stored.begin(), stored.end());
     const fs::path file = dir.path() / "session.replay", copy = dir.path() / "copy.replay";
-    gymfloor::replay::Recorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.begin(*world, file.string(), 5, before, error)) << error;
     constexpr std::int64_t kCopyAt = 3 * gymfloor::replay::kCheckEvery / 2 + 7;
     gymfloor::replay::Checkpoint at_copy;
-    gymfloor::AutoplaySession session(*world);
-    std::int64_t frames = 0;
-    gymfloor::autoplay_for(*world, session, 10, 60, [&] {
-        recorder.after_frame(1.0 / 60);
-        if (++frames != kCopyAt) return;
-        recorder.sync();
-        fs::copy_file(file, copy);
-        at_copy = gymfloor::replay::checkpoint_of(*world, kCopyAt);
-    });
-    recorder.end();
-    world.reset();  // the game's singletons belong to one world at a time
+    std::string error;
+    {
+        // The recorded game goes before anything replays: its singletons belong to one world at a time.
+        gymfloor::Options options;
+        options.autoplay = true;
+        auto world = testing_support::start_real_gym(options, dir.path() / "recorded.db", 5, stored);
+        ASSERT_TRUE(world);
+        gymfloor::replay::StoreKeys before(stored.begin(), stored.end());
+        gymfloor::replay::Recorder recorder;
+        ASSERT_TRUE(recorder.begin(*world, file.string(), 5, before, error)) << error;
+        gymfloor::AutoplaySession session(*world);
+        std::int64_t frames = 0;
+        gymfloor::autoplay_for(*world, session, 10, 60, [&] {
+            recorder.after_frame(1.0 / 60);
+            if (++frames != kCopyAt) return;
+            recorder.sync();
+            fs::copy_file(file, copy);
+            at_copy = gymfloor::replay::checkpoint_of(*world, kCopyAt);
+        });
+        recorder.end();
+    }
 
     const auto r = gymfloor::replay::read_replay(copy.string(), error);
     ASSERT_TRUE(r) << error;

@@ -161,6 +161,42 @@ TEST_F(Screenshots, PartsWhollyOutsideTheViewAreLeftOutAndChangeNothing) {
     EXPECT_GT(before.instances, 10);
 }
 
+// The first window frame comes before the scene's pipelines are built: the sky, the vignette and the
+// screen UI, drawn with the UI's program alone. It is the picture the whole renderer gives of the same
+// world with nothing in its scene.
+TEST_F(Screenshots, TheTitleFrameIsTheSkyTheVignetteAndTheUiBeforeTheSceneIsBuilt) {
+    load(true);
+    for (const char* name : {"Floor", "Wall", "Bench", "Boy", "Coin", "Price", "Sparkle"})
+        world->find(name)->set_active(false);
+    rt::SceneRenderer& renderer = world->service<rt::RenderService>().renderer();
+    ASSERT_FALSE(renderer.scene_ready());
+    const int w = 540, h = 960;
+    rt::gl::Texture colour = rt::gl::Texture::create();
+    glBindTexture(GL_TEXTURE_2D, colour.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    rt::gl::Framebuffer target = rt::gl::Framebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.get(), 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    renderer.render(w, h, target.get());
+    EXPECT_FALSE(renderer.scene_ready()) << "the title builds nothing of the scene";
+    EXPECT_EQ(renderer.stats().draw_calls, 1) << "the vignette and the UI in one batch";
+
+    Picture title;
+    title.width = w;
+    title.height = h;
+    std::vector<unsigned char> rows(static_cast<std::size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.get());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (int y = h - 1; y >= 0; --y)  // GL's rows run bottom up
+        title.rgba.insert(title.rgba.end(), rows.begin() + static_cast<std::ptrdiff_t>(y) * w * 4,
+                          rows.begin() + static_cast<std::ptrdiff_t>(y + 1) * w * 4);
+    const Picture whole = shoot(w, h, "title-whole.png");
+    EXPECT_TRUE(renderer.scene_ready());
+    EXPECT_LT(title.difference(whole, {0, 0}, {1, 1}), 0.5);
+    EXPECT_LT(title.difference(whole, {0, 0}, {0.1f, 0.1f}), 0.5) << "the darkened corner";
+}
 }  // namespace
 
 namespace {
