@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/core/component.hpp"
+#include "frame/journey.hpp"
 #include "runtime/core/object.hpp"
 #include "stations/station_families.hpp"
 
@@ -14,7 +14,7 @@ class NavAgent;
 class Collider;
 }  // namespace rt
 
-class ActiveBoyController : public rt::Component {
+class ActiveBoyController : public journey::Walker {
   public:
     rt::Ref<rt::Object> tranformParticle;  // the object of the transformation effect
     rt::Ref<rt::NavAgent> Agent;           // taken from the walker before the first frame
@@ -55,7 +55,7 @@ class ActiveBoyController : public rt::Component {
     void StartTargetSelect();
     void sira0();
     void sira1();
-    void GYMexit();
+    void GYMexit() override;
     void GoToSoyunmaOdasi();
     void GoToDrink();
     void drinksira1();
@@ -74,7 +74,7 @@ class ActiveBoyController : public rt::Component {
     bool counted_out() const { return countedOut_; }
     bool trained() const { return teksefer4; }
     // Its drink was paid for at the bar.
-    void drink_served() { drank_ = true; }
+    void drink_served() override { drank_ = true; }
     bool drank() const { return drank_; }
 
   private:

@@ -3,14 +3,17 @@
 
 #include <vector>
 
-#include "runtime/core/component.hpp"
+#include "frame/journey.hpp"
 #include "runtime/core/object.hpp"
 
-class DrinkTargets : public rt::Component {
+class DrinkTargets : public journey::DrinkLine {
   public:
     std::vector<rt::Ref<rt::Object>> Drinkers;  // head first; entry 0 is being served
 
     static rt::Ref<DrinkTargets> instance;
 
     void awake() override;
+
+    rt::Object* head() const override;
+    void after_drink(const rt::Ref<rt::Object>& served) override;
 };

@@ -17,13 +17,6 @@ rt::Ref<TutorialManager> TutorialManager::instance;
 
 namespace {
 
-// Keeps the counter of a manager that has gone, for the scene it belonged to.
-struct LeftoverTutorialLevel : rt::Service {
-    explicit LeftoverTutorialLevel(rt::World&) {}
-    int level = 0;
-    int topUp = 0;
-};
-
 constexpr int create_customer_level = 3;
 constexpr int helped_level = 4;
 constexpr int open_gym_level = 5;
@@ -41,6 +34,7 @@ int price_of(const rt::Ref<rt::Object>& zone) {
 
 void TutorialManager::awake() {
     QelTemplate::register_scene_singleton(*this);
+    QelTemplate::register_scene_singleton<journey::FirstRunTutorial>(*this);
 }
 
 void TutorialManager::start() {
@@ -48,32 +42,6 @@ void TutorialManager::start() {
     for (auto& o : firstRunOnly)
         if (o) world().destroy(*o);
     world().destroy(object());
-}
-
-void TutorialManager::on_destroy() {
-    // `instance` already reads as null here: this manager's object is being destroyed.
-    if (!instance || instance.get() == this) {
-        auto& leftover = world().service<LeftoverTutorialLevel>();
-        leftover.level = tutorialLevel;
-        leftover.topUp = topUp_;
-    }
-}
-
-int TutorialManager::top_up(rt::World& world) {
-    if (auto* manager = instance.get()) return manager->topUp_;
-    return world.service<LeftoverTutorialLevel>().topUp;
-}
-
-int TutorialManager::level(rt::World& world) {
-    if (auto* manager = instance.get()) return manager->tutorialLevel;
-    return world.service<LeftoverTutorialLevel>().level;
-}
-
-void TutorialManager::advance(rt::World& world) {
-    if (auto* manager = instance.get())
-        ++manager->tutorialLevel;
-    else
-        ++world.service<LeftoverTutorialLevel>().level;
 }
 
 bool TutorialManager::tutorial_needs_bought() const {

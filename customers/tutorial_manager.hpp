@@ -1,17 +1,14 @@
-// The first-run tutorial's step counter and its reactions.
+// The first-run tutorial's reactions to its step counter. The counter itself (`tutorialLevel`, level(),
+// advance(), top_up()) is kept by the journey's interface in frame/journey.hpp, since the training models
+// and the purchase zones, below this folder, move and read it too.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-#include "runtime/core/component.hpp"
+#include "frame/journey.hpp"
 #include "runtime/core/object.hpp"
 
-namespace rt {
-class World;
-}
-
-class TutorialManager : public rt::Component {
+class TutorialManager : public journey::FirstRunTutorial {
   public:
     rt::Ref<rt::Object> canvas1;
     rt::Ref<rt::Object> canvas2;
@@ -22,7 +19,6 @@ class TutorialManager : public rt::Component {
     rt::Ref<rt::Object> Tutorial5;  // shown at counter 5
     bool teksefer = false;
     bool teksefer2 = false;
-    std::int32_t tutorialLevel = 0;  // the step counter
     // First-run content that does not sit under the manager (the zones and hints, the overlay): removed
     // with the manager when a later run starts, so none of it shows or reacts, and when the tutorial ends.
     std::vector<rt::Ref<rt::Object>> firstRunOnly;
@@ -42,23 +38,13 @@ class TutorialManager : public rt::Component {
     void awake() override;
     void start() override;
     void update() override;
-    void on_destroy() override;
-
-    // The step counter, which zones and finished trainings advance. It stays readable and writable after
-    // the manager has been removed (every later run removes it before its first frame); only the
-    // manager's reactions stop then.
-    static int level(rt::World& world);
-    static void advance(rt::World& world);
 
     // Called by a purchase zone the avatar has entered, before it checks the price. When the zone sells
     // the locker or bench press the tutorial still needs and the balance cannot pay for what it still
     // needs, the balance is topped up by that shortfall: once per first run, so money spent elsewhere
     // cannot lock a new player out, nor can the top-up be drawn on again and again. Given on the zone
     // itself, the money goes where it is meant for; what is left is what the other item costs.
-    void cover_shortfall(const rt::Object& zone);
-    // What the top-up gave in this scene's first run (0 before it or without one); kept, like the
-    // counter, after the manager has gone.
-    static int top_up(rt::World& world);
+    void cover_shortfall(const rt::Object& zone) override;
 
   private:
     // The tutorial customer has come through the turnstile.
@@ -67,5 +53,4 @@ class TutorialManager : public rt::Component {
     // Whether the tutorial customer can be admitted and has a bench press to go to.
     bool tutorial_needs_bought() const;
     bool toppedUp_ = false;  // the first run's one top-up has been given
-    int topUp_ = 0;
 };

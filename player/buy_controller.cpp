@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "customers/tutorial_manager.hpp"
 #include "frame/contract.hpp"
+#include "frame/journey.hpp"
 #include "frame/sound_manager.hpp"
 #include "frame/vibration.hpp"
 #include "player/full_gym.hpp"
@@ -110,7 +110,7 @@ void buyController::on_trigger_enter(rt::Collider& other) {
     if (!other.object().compare_tag(contract::tags::Player)) return;
     auto& store = world().service<rt::SettingsStore>();
     if (teksefer) return;
-    if (auto* tutorial = TutorialManager::instance.get()) tutorial->cover_shortfall(object());
+    if (auto* tutorial = journey::FirstRunTutorial::instance.get()) tutorial->cover_shortfall(object());
     if (store.get_int(contract::keys::Money) < price) return refuse();
     // The price and what it bought are one write, so no moment of the store holds one without the other.
     // A purchase cut short by closing the game is still restored; one the store refused never started,

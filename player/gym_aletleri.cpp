@@ -44,6 +44,7 @@ rt::Object* GymAletleri::station(const StationFamily& family, int k) {
 
 void GymAletleri::awake() {
     QelTemplate::register_scene_singleton(*this);
+    QelTemplate::register_scene_singleton<StationDirectory>(*this);
 }
 
 void GymAletleri::start() {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "frame/family_lists.hpp"
-#include "runtime/core/component.hpp"
 #include "runtime/core/object.hpp"
+#include "stations/station_directory.hpp"
 
-class GymAletleri : public rt::Component {
+class GymAletleri : public StationDirectory {
   public:
     static constexpr int locker_count = 8;  // lockers the changing room has room for
 
@@ -27,7 +27,7 @@ class GymAletleri : public rt::Component {
         return station_lists[family];
     }
     // Station k of a family, or null when the list has no such entry.
-    rt::Object* station(const QelTemplate::contract::StationFamily& family, int k);
+    rt::Object* station(const QelTemplate::contract::StationFamily& family, int k) override;
 
     void awake() override;
     void start() override;

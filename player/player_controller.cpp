@@ -20,6 +20,7 @@ rt::Ref<PlayerController> PlayerController::instance;
 
 void PlayerController::awake() {
     QelTemplate::register_scene_singleton(*this);
+    QelTemplate::register_scene_singleton<journey::StationHelp>(*this);
 }
 
 void PlayerController::start() {

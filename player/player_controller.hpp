@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "runtime/core/component.hpp"
+#include "frame/journey.hpp"
 #include "runtime/core/object.hpp"
 #include "runtime/physics/collider.hpp"
 #include "runtime/routines/routine.hpp"
@@ -14,7 +14,7 @@ namespace rt {
 class Animator;
 }
 
-class PlayerController : public rt::Component {
+class PlayerController : public journey::StationHelp {
   public:
     static constexpr int drink_price = 50;  // paid for each drink served at the bar
 
@@ -44,8 +44,8 @@ class PlayerController : public rt::Component {
     void DrinkSonrasiGezmeGecikme();
     void HadiHadi();
 
-    // Whether the shown help button belongs to a trainee other than `model` (the player helps there).
-    bool helping_elsewhere(const rt::Component& model) const;
+    bool helping_elsewhere(const rt::Component& model) const override;
+    void end_help() override;
 
   private:
     // The joystick's (H, V), snapped where the control snaps.

@@ -1,11 +1,11 @@
 // The avatar's service actions: drinks at the bar (by hand or by the bought bartender), help at the
 // stations, and the after-drink step that moves the drink line up.
-#include "customers/active_boy_controller.hpp"
-#include "customers/drink_targets.hpp"
 #include "frame/contract.hpp"
+#include "frame/journey.hpp"
 #include "frame/sound_manager.hpp"
 #include "frame/vibration.hpp"
 #include "player/gym_aletleri.hpp"
+#include "player/kamera_konum.hpp"
 #include "player/money.hpp"
 #include "player/player_controller.hpp"
 #include "runtime/anim/animator.hpp"
@@ -36,9 +36,8 @@ rt::ProgressBar* shown_bar(rt::Object& drinker) {
 }
 
 rt::Object* head_drinker() {
-    DrinkTargets* bar = DrinkTargets::instance.get();
-    if (!bar || bar->Drinkers.empty()) return nullptr;
-    return bar->Drinkers.front().get();
+    const journey::DrinkLine* bar = journey::DrinkLine::instance.get();
+    return bar ? bar->head() : nullptr;
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ void PlayerController::serve_head(float amount, bool& guard) {
 void PlayerController::pay_drink(bool& guard, rt::Object& drinker) {
     guard = true;
     served_ = &drinker;
-    if (auto* walker = drinker.get_component<ActiveBoyController>()) walker->drink_served();
+    if (auto* walker = drinker.get_component<journey::Walker>()) walker->drink_served();
     auto& store = world().service<rt::SettingsStore>();
     add_money(world(), PlayerController::drink_price,
               {{contract::keys::EarnedMoney,
@@ -102,29 +101,8 @@ rt::Routine PlayerController::drink_bill_burst() {
 
 void PlayerController::DrinkSonrasiGezmeGecikme() {
     teksefer2 = false;
-    DrinkTargets* bar = DrinkTargets::instance.get();
-    // Only the customer who was served moves on: if it has left the line meanwhile, the new head has not
-    // had its drink and stays.
-    const bool served_is_head = bar && !bar->Drinkers.empty() && served_ && bar->Drinkers.front() == served_;
-    if (served_is_head) {
-        auto& line = bar->Drinkers;
-        auto walker = [&line](std::size_t i) {
-            return line[i] ? line[i]->get_component<ActiveBoyController>() : nullptr;
-        };
-        const std::size_t n = line.size();
-        if (n >= 2 && n <= 4)
-            if (auto* w = walker(1)) w->drinksira1();
-        if (n >= 3 && n <= 4)
-            if (auto* w = walker(2)) w->drinksira2();
-        if (n == 4)
-            if (auto* w = walker(3)) w->drinksira3();
-        // The served customer is taken off the line before it draws again: its next activity may be the
-        // drink line once more, and it must not find itself already in it.
-        rt::Ref<rt::Object> served = line.front();
-        line.erase(line.begin());
-        if (served)
-            if (auto* w = served->get_component<ActiveBoyController>()) w->DrinkSonraRandomGezme();
-    }
+    // The line moves up only if the served customer still heads it (the bar's own step).
+    if (auto* bar = journey::DrinkLine::instance.get()) bar->after_drink(served_);
     served_ = nullptr;
     teksefer3 = false;
 }
@@ -182,6 +160,11 @@ bool PlayerController::helping_elsewhere(const rt::Component& model) const {
     if (!HadiHadiButton || !HadiHadiButton->active_self() || !CurrentHadiSlider) return false;
     const auto* girl = dynamic_cast<const GirlCustomerController*>(&model);
     return !girl || CurrentHadiSlider != girl->trainingslider;
+}
+
+void PlayerController::end_help() {
+    if (auto* camera = KameraKonum::instance.get()) camera->firstWiew();
+    CurrentHadiSlider = nullptr;
 }
 
 void PlayerController::HadiHadi() {

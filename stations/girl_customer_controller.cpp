@@ -3,17 +3,14 @@
 #include <optional>
 #include <string_view>
 
-#include "customers/active_boy_controller.hpp"
-#include "customers/tutorial_manager.hpp"
 #include "frame/contract.hpp"
-#include "player/gym_aletleri.hpp"
-#include "player/kamera_konum.hpp"
-#include "player/player_controller.hpp"
+#include "frame/journey.hpp"
 #include "runtime/anim/animator.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/fx/particle_effect.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "runtime/ui/progress_bar.hpp"
+#include "stations/station_directory.hpp"
 #include "stations/station_families.hpp"
 #include "stations/station_record.hpp"
 #include "stations/training_models.hpp"
@@ -99,7 +96,7 @@ void GirlCustomerController::finish() {
     if (auto* effect = object().get_component_in_children<rt::ParticleEffect>(true)) effect->play();
     invoke(contract::methods::SetFalse, release_delay);
     if (world().service<rt::SettingsStore>().get_int(contract::keys::tutorial) == 1)
-        TutorialManager::advance(world());
+        journey::FirstRunTutorial::advance(world());
 }
 
 void GirlCustomerController::check_stuck() {
@@ -114,9 +111,9 @@ void GirlCustomerController::check_stuck() {
 
 StationRecord* GirlCustomerController::station_record() const {
     const auto id = contract::match_station_name(contract::StationName::Model, object().name);
-    const GymAletleri* gym = GymAletleri::instance.get();
+    StationDirectory* gym = StationDirectory::instance.get();
     if (!id || !gym) return nullptr;
-    rt::Object* station = const_cast<GymAletleri*>(gym)->station(contract::family(id->family), id->k);
+    rt::Object* station = gym->station(contract::family(id->family), id->k);
     return station ? station->get_component<StationRecord>() : nullptr;
 }
 
@@ -125,18 +122,17 @@ void GirlCustomerController::SetFalse() {
         record->isFull = false;
         // The one help button and the camera belong to the player's current help: a release elsewhere
         // must not take them from a player helping at another station.
-        PlayerController* player = PlayerController::instance.get();
+        journey::StationHelp* player = journey::StationHelp::instance.get();
         if (!player || !player->helping_elsewhere(*this)) {
             if (HadiHadiButon) HadiHadiButon->set_active(false);
-            if (auto* camera = KameraKonum::instance.get()) camera->firstWiew();
-            if (player) player->CurrentHadiSlider = nullptr;
+            if (player) player->end_help();
         }
         if (!record->Working.empty()) {
             if (rt::Object* walker = record->Working.front().get()) {
                 walker->set_active(true);
                 if (auto* animator = walker->get_component<rt::Animator>())
                     animator->set_trigger(contract::anim::Walk);
-                if (auto* customer = walker->get_component<ActiveBoyController>()) customer->GYMexit();
+                if (auto* customer = walker->get_component<journey::Walker>()) customer->GYMexit();
             }
             record->Working.erase(record->Working.begin());
         }

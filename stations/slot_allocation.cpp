@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "player/gym_aletleri.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "stations/dolu_controller.hpp"
+#include "stations/station_directory.hpp"
 #include "stations/station_families.hpp"
 #include "stations/station_record.hpp"
 
@@ -18,7 +18,7 @@ struct Slot {
     DoluController* spot_flag = nullptr;
 };
 
-Slot slot_at(GymAletleri& gym, const StationFamily& family, int k) {
+Slot slot_at(StationDirectory& gym, const StationFamily& family, int k) {
     Slot s;
     s.station = gym.station(family, k);
     if (!s.station || !s.station->active_in_hierarchy()) return {};
@@ -38,7 +38,7 @@ const StationFamily* family_for_activity(int activity) {
 }
 
 std::optional<SlotChoice> allocate_slot(rt::World& world, const StationFamily& family) {
-    GymAletleri* gym = GymAletleri::instance.get();
+    StationDirectory* gym = StationDirectory::instance.get();
     if (!gym) return std::nullopt;
     const int bought = std::min(world.service<rt::SettingsStore>().get_int(family.count_key), family.size);
     if (bought < 1) return std::nullopt;

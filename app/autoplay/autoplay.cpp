@@ -5,17 +5,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include <unistd.h>
-
 #include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay_report.hpp"
-#include "app/replay/replay_session.hpp"
 #include "app/setup/game_setup.hpp"
 #include "frame/contract.hpp"
-#include "player/biriken_para_script.hpp"
 #include "runtime/nav/nav_service.hpp"
 #include "runtime/nav/nav_surface.hpp"
-#include "runtime/store/settings_store.hpp"
 #include "runtime/ui/ui_service.hpp"
 
 namespace gymfloor {
@@ -127,88 +122,6 @@ void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, do
     session.before_frame();
     session.record().finish();
     world.service<rt::UiService>().clear_stick_override();
-}
-
-std::string failure_replay_path(const Options& options) {
-    const std::string name = "failure-seed" + std::to_string(options.seed) + ".replay";
-    if (!options.report_dir.empty()) return (std::filesystem::path(options.report_dir) / name).string();
-    std::error_code ec;
-    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-    if (ec) tmp = "/tmp";
-    return (tmp / ("gymfloor-autoplay-" + std::to_string(getpid()) + "-" + name)).string();
-}
-
-int run_autoplay_headless(const Options& options) {
-    if (!report_folder_ready(options)) return 2;
-    replay::StoreKeys store_before;
-    auto world = start_game_or_report(options, &store_before);
-    if (!world) return 1;
-    track_customers(*world);
-    replay::Recorder recorder;
-    if (!recorder.begin_if_asked(*world, options, store_before)) return 1;
-    // Without --record, a replay is taken all the same and kept only if the game logs an error: it ends
-    // at that frame, a bug report to play back.
-    replay::FailureReplay failure;
-    if (options.record.empty()) {
-        std::string error;
-        if (!failure.begin(*world, failure_replay_path(options), options.seed, store_before, error))
-            std::cerr << "autoplay: " << error << "; a failure will leave no replay\n";
-    }
-    AutoplaySession session(*world);
-    auto& store = world->service<rt::SettingsStore>();
-    const auto wall_start = std::chrono::steady_clock::now();
-    int next_minute = 1;
-    WallSplit split;
-    autoplay_for(
-        *world, session, options.seconds, options.fps,
-        [&] {
-            recorder.after_frame(1.0 / options.fps);
-            failure.after_frame(1.0 / options.fps, world->log().error_count() != 0);
-            const double t = world->time().scene_time();
-            if (t + 1e-9 >= next_minute * 60.0) {
-                const auto& rec = session.record();
-                const auto& s = rec.samples();
-                std::cerr << "autoplay " << clock(next_minute * 60.0) << "  balance "
-                          << store.get_int("Money") << "  desk "
-                          << (s.empty() ? 0 : s.back().desk_payments * birikenParaScript::payment)
-                          << "  purchases " << rec.purchases().size() << "/" << rec.zones_total()
-                          << "  inside " << (s.empty() ? 0 : s.back().inside) << "/"
-                          << (s.empty() ? 0 : s.back().capacity) << "  " << session.goal().what << "\n";
-                ++next_minute;
-            }
-        },
-        &split);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-
-    RunInfo info;
-    info.seed = options.seed;
-    info.seconds = options.seconds;
-    info.fps = options.fps;
-    info.store = options.store_path.empty() ? "a fresh store" : "store " + options.store_path;
-    std::cout << summary_text(session.record(), info) << std::flush;
-    int status = 0;
-    if (!options.report_dir.empty()) {
-        const std::string error = write_report(options.report_dir, session.record(), info);
-        if (!error.empty()) {
-            std::cerr << "gymfloor: " << error << "\n";
-            status = 1;
-        } else {
-            std::cerr << "autoplay: report written to " << options.report_dir << "\n";
-        }
-    }
-    std::cerr << "autoplay: " << options.seconds << " s of game in " << wall << " s of wall time ("
-              << (wall > 0 ? options.seconds / wall : 0) << "x) at " << options.fps << " fps; "
-              << session.taps() << " taps, " << session.missed_taps() << " hit nothing\n"
-              << "autoplay: wall time in the game's frames " << split.game
-              << " s, in the player's looks and steering " << split.player << " s\n";
-    if (world->log().error_count() != 0) {
-        status = 1;
-        if (!failure.kept().empty())
-            std::cerr << "autoplay: the game logged an error at frame " << failure.recorder().frames()
-                      << "; the session up to it plays back with: gymfloor --replay " << failure.kept()
-                      << "\n";
-    }
-    return status;
 }
 
 }  // namespace gymfloor

@@ -65,13 +65,4 @@ void autoplay_for(rt::World& world, AutoplaySession& session, double seconds, do
 // folder is said at once rather than after the whole game; false after saying why on standard error.
 bool report_folder_ready(const Options& options);
 
-// Where a headless autoplay keeps the replay of a session that logged an error: in the report folder when
-// there is one, else in the system's temporary folder.
-std::string failure_replay_path(const Options& options);
-
-// The headless autoplay: plays options.seconds, prints the summary on standard output and a progress line
-// a game-minute on standard error, writes the report into options.report_dir when given. Returns the exit
-// status (1 when the game logged an error, its replay kept at failure_replay_path).
-int run_autoplay_headless(const Options& options);
-
 }  // namespace gymfloor

@@ -6,7 +6,7 @@
 
 #include "app/automation/automation.hpp"
 #include "app/automation/state_snapshot.hpp"
-#include "app/autoplay/autoplay.hpp"
+#include "app/entry/autoplay_runner.hpp"
 #include "app/setup/game_setup.hpp"
 #include "runtime/content/file_io.hpp"
 #include "runtime/render/render_service.hpp"

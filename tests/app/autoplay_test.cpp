@@ -12,6 +12,7 @@
 
 #include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay.hpp"
+#include "app/entry/autoplay_runner.hpp"
 #include "app/autoplay/autoplay_report.hpp"
 #include "app/autoplay/conservation.hpp"
 #include "app/setup/game_setup.hpp"

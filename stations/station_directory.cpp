@@ -1,0 +1,3 @@
+#include "stations/station_directory.hpp"
+
+rt::Ref<StationDirectory> StationDirectory::instance;
