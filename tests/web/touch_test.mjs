@@ -36,7 +36,7 @@ try {
   // --- two fingers: the first steers, a second taps the game and lifts, then taps a message ------------
   // (In the protocol's touch events a point listed with touchEnd is the one lifted.)
   const stick = {x: 195, y: 640, id: 1};
-  const held = {...stick, x: stick.x + 45};
+  const held = {...stick, x: stick.x + 15};  // a short push: the walk must stay clear of the lockers on the right
   await touches('touchStart', [stick]);
   await touches('touchMove', [held]);
   const alone = await walked(page, 800);
