@@ -344,8 +344,8 @@ void take_events(rt::World& world, StateSnapshot& s) {
         cursors.fx = fx->next_cursor();
     }
     if (auto* anim = world.find_service<rt::AnimService>()) {
-        for (auto& e : anim->fired_since(cursors.anim)) s.fired.push_back({e.object, e.what});
-        cursors.anim = anim->cursor();
+        const auto triggers = triggers_fired_since(*anim, cursors.anim);
+        s.fired.insert(s.fired.end(), triggers.begin(), triggers.end());
     }
     if (auto* audio = world.find_service<rt::AudioService>()) {
         for (auto& p : audio->played_since(cursors.audio)) s.sounds.push_back(p.clip);
@@ -358,6 +358,13 @@ void take_events(rt::World& world, StateSnapshot& s) {
 }
 
 }  // namespace
+
+std::vector<FiredEvent> triggers_fired_since(const rt::AnimService& anim, std::size_t& cursor) {
+    std::vector<FiredEvent> fired;
+    for (const auto& e : anim.fired_since(cursor)) fired.push_back({e.object, e.what});
+    cursor = anim.cursor();
+    return fired;
+}
 
 double state_rounded(double v) {
     const double r = std::round(v * 1000.0) / 1000.0;

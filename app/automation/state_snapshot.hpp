@@ -15,6 +15,10 @@
 
 #include "runtime/core/world.hpp"
 
+namespace rt {
+class AnimService;
+}
+
 namespace gymfloor {
 
 // Starts numbering customers (1, 2, ... in creation order, never reused) for `world`. Called once when a
@@ -158,6 +162,9 @@ struct FiredEvent {
     std::string what;
     bool operator==(const FiredEvent&) const = default;
 };
+
+// The animators' triggers fired since `cursor`, which moves on to the end of the record.
+std::vector<FiredEvent> triggers_fired_since(const rt::AnimService& anim, std::size_t& cursor);
 
 struct StateSnapshot {
     StateDetail detail = StateDetail::Full;

@@ -111,9 +111,7 @@ SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const
     bool stopped = false;
     autoplay_for(*world, session, seconds, 60.0, [&] {
         if (stopped) return;
-        std::vector<FiredEvent> fired;
-        for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
-        fired_cursor = anim.cursor();
+        const std::vector<FiredEvent> fired = triggers_fired_since(anim, fired_cursor);
         const StateSnapshot state = take_snapshot(*world);
         auto broken = rules.check(state, &fired);
         if (broken.empty() && more_rules) broken = more_rules(state, fired);

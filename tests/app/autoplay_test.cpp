@@ -62,9 +62,7 @@ TEST_F(AutoplayTest, RegularPlayBuysByWalkingIntoZones) {
     // Two minutes: long enough for the first customers to train, pay and drink.
     gymfloor::autoplay_for(*world, session, 120, 20, [&] {
         if (auto* p = world->find_with_tag("Player")) path.push_back(p->position());
-        std::vector<gymfloor::FiredEvent> fired;
-        for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
-        fired_cursor = anim.cursor();
+        const auto fired = gymfloor::triggers_fired_since(anim, fired_cursor);
         if (broken.empty()) broken = rules.check(gymfloor::take_snapshot(*world), &fired);
     });
     for (const auto& v : broken) ADD_FAILURE() << v.text();
@@ -97,9 +95,7 @@ TEST_F(AutoplayTest, FreshGameFinishesTheTutorialAndBuysOn) {
     std::size_t fired_cursor = anim.cursor();
     std::vector<gymfloor::Violation> broken;
     gymfloor::autoplay_for(*world, session, 150, 20, [&] {
-        std::vector<gymfloor::FiredEvent> fired;
-        for (const auto& f : anim.fired_since(fired_cursor)) fired.push_back({f.object, f.what});
-        fired_cursor = anim.cursor();
+        const auto fired = gymfloor::triggers_fired_since(anim, fired_cursor);
         if (broken.empty()) broken = rules.check(gymfloor::take_snapshot(*world), &fired);
     });
     for (const auto& v : broken) ADD_FAILURE() << v.text();
