@@ -8,7 +8,6 @@
 #include "player/player_registration.hpp"
 #include "runtime/anim/anim_registration.hpp"
 #include "runtime/audio/audio_registration.hpp"
-#include "runtime/content/build_cache.hpp"
 #include "runtime/content/resources.hpp"
 #include "runtime/fx/fx_registration.hpp"
 #include "runtime/nav/nav_registration.hpp"

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <iostream>
 #include <utility>
 
 #include "app/setup/screenshot_files.hpp"
