@@ -17,6 +17,13 @@ endif()
 if(GYMFLOOR_WERROR)
   target_compile_options(gf_flags INTERFACE -Werror)
 endif()
+# Debug builds (the test and sanitizer builds) keep their debug information compressed, in the objects and
+# in the linked programs: uncompressed, the two builds that CI makes take over 6 GB, most of it the same
+# game's debug information in each of some twenty test programs. gdb and the sanitizers read it as it is.
+if(NOT EMSCRIPTEN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(gf_flags INTERFACE $<$<CONFIG:Debug>:-gz>)
+  target_link_options(gf_flags INTERFACE $<$<CONFIG:Debug>:-gz>)
+endif()
 if(EMSCRIPTEN)
   # The browser toolchain: C++ exceptions (the runtime reports errors with them), its experimental
   # coroutine header, and the float conversions its library lacks.
@@ -28,8 +35,13 @@ target_compile_definitions(gf_flags INTERFACE JSON_DIAGNOSTICS=1
                                               GYMFLOOR_VERSION="${PROJECT_VERSION}"
                                               GYMFLOOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-# gf_library(NAME DIRS dir... [DEPS target...] [SEES folder...]): a static library from every .cpp in
-# the folders. With SEES, its sources can include from those top-level folders of the tree and no others:
+set(GF_LIBRARY_TYPE STATIC)
+if(GYMFLOOR_SHARED_LIBS AND NOT EMSCRIPTEN)
+  set(GF_LIBRARY_TYPE SHARED)
+endif()
+
+# gf_library(NAME DIRS dir... [DEPS target...] [SEES folder...]): a library (static, or shared in the
+# test builds) from every .cpp in the folders. With SEES, its sources can include from those top-level folders of the tree and no others:
 # its include root is a folder of links to them alone, so a forbidden include is a missing file. Without,
 # it sees the whole tree.
 function(gf_library name)
@@ -39,7 +51,7 @@ function(gf_library name)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${GF_LIBRARY_TYPE} ${sources})
   target_link_libraries(${name} PUBLIC gf_flags ${ARG_DEPS})
   if(ARG_SEES)
     gf_include_root(${name} ${ARG_SEES})
