@@ -89,6 +89,7 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::prepare_scene() {
     if (scene_ready()) return;
+    ui_->prepare_every_sprite();
     final_ = std::make_unique<FinalPass>();
     shadows_ = std::make_unique<ShadowPass>();
     particles_ = std::make_unique<ParticlePass>();
