@@ -84,7 +84,7 @@ void BM_SceneRebuildGym(benchmark::State& state) {
         rt::Object& o = world.create_object("Machine");
         o.set_position(m.position);
         o.set_euler_angles({0, m.yaw_degrees, 0});
-        o.add_component<rt::BoxCollider>().size = m.size;
+        o.add_component<rt::BoxCollider>().set_size(m.size);
     }
     auto& nav = world.service<rt::NavService>();
     for (auto _ : state) nav.rebuild();

@@ -40,8 +40,8 @@ struct Scene {
                             (static_cast<float>(i / 20) + 0.5f) * kArea / 10.0f - kArea / 2});
             o.add_component<CountsReports>();
             auto& box = o.add_component<rt::BoxCollider>();
-            box.size = {2, 1, 2};
-            box.is_trigger = true;
+            box.set_size({2, 1, 2});
+            box.set_trigger(true);
         }
         // Customers (kinematic) and a few pushed bodies, each heading its own way.
         for (int i = 0; i < body_count; ++i) {
@@ -49,7 +49,7 @@ struct Scene {
             o.set_position({world.random().range_float(-kArea / 2, kArea / 2), 0,
                             world.random().range_float(-kArea / 2, kArea / 2)});
             o.add_component<CountsReports>();
-            o.add_component<rt::CapsuleCollider>().radius = 0.3f;
+            o.add_component<rt::CapsuleCollider>().set_radius(0.3f);
             auto& rb = o.add_component<rt::Rigidbody>();
             rb.is_kinematic = i % 10 != 0;
             rb.velocity = {world.random().range_float(-2.0f, 2.0f), 0,

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/entry/window_app.hpp"
+#include "app/entry/window_start.hpp"
 #include "app/setup/game_setup.hpp"
 #include "bench/full_gym_store.hpp"
 #include "bench/goal_line.hpp"
@@ -50,20 +51,19 @@ double thread_cpu_ms() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The window app's own start steps (app/entry/window_start.hpp), in its order.
 Phases start_once(const std::string& store) {
     Phases out{};
     const auto t0 = Clock::now();
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
-    rt::WindowOptions w;
-    w.vsync = false;
-    auto window = std::make_unique<rt::Window>(w);
-    const auto t1 = Clock::now();
     gymfloor::Options options;
     options.store_path = store;
-    std::string error;
-    auto world = gymfloor::start_game(options, error);
+    auto window = gymfloor::open_game_window(options, false);
+    if (!window) std::_Exit(3);
+    const auto t1 = Clock::now();
+    auto world = gymfloor::start_windowed_game(options);
     if (!world) std::_Exit(3);
     const auto t2 = Clock::now();
     world->service<rt::AudioService>().use_sdl_backend(nullptr);
@@ -76,6 +76,7 @@ Phases start_once(const std::string& store) {
     glFinish();
     const auto t4 = Clock::now();
     const double cpu4 = thread_cpu_ms();
+    gymfloor::finish_start(*world);
     world->step_frame(1.0 / 60);
     window->swap();
     glFinish();

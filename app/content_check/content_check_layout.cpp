@@ -107,7 +107,7 @@ rt::Footprint circle_at(glm::vec2 at, float radius) {
 
 const rt::BoxCollider* trigger_box(const rt::Object& o) {
     for (auto* box : o.get_components<rt::BoxCollider>())
-        if (box->is_trigger) return box;
+        if (box->is_trigger()) return box;
     return nullptr;
 }
 

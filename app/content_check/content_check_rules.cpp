@@ -483,7 +483,7 @@ void ContractRules::chain(rt::Object& owner, const std::string& list_name,
 float ContractRules::avatar_radius() const {
     for (auto* o : s_.objects())
         if (o->tag == contract::tags::Player)
-            if (auto* c = o->get_component<rt::CapsuleCollider>()) return c->radius;
+            if (auto* c = o->get_component<rt::CapsuleCollider>()) return c->radius();
     return 0.35f;
 }
 

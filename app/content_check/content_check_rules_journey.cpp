@@ -192,7 +192,7 @@ class Journey {
         const auto* box = p_.cash_desk->get_component<rt::BoxCollider>();
         if (!box) return;
         rt::NavGeometry blocked = scene_.geometry;
-        blocked.add_obstacle_box(p_.cash_desk->local_to_world(), box->center, box->size);
+        blocked.add_obstacle_box(p_.cash_desk->local_to_world(), box->center(), box->size());
         std::unique_ptr<rt::NavSurface> surface;
         try {
             surface = rt::NavSurface::build(blocked, scene_.world().service<rt::NavService>().settings());

@@ -60,7 +60,7 @@ bool has_type(const rt::Object& o, std::string_view type) {
 
 std::optional<rt::Footprint> trigger_footprint(const rt::Object& o) {
     for (const rt::Collider* c : o.get_components<rt::Collider>())
-        if (c->enabled() && c->is_trigger) return c->footprint();
+        if (c->enabled() && c->is_trigger()) return c->footprint();
     return std::nullopt;
 }
 

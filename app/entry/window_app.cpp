@@ -10,9 +10,12 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/autoplay_report.hpp"
+#include "app/entry/window_start.hpp"
+#include "app/replay/frame_clock.hpp"
 #include "app/replay/replay_session.hpp"
 #include "app/setup/game_setup.hpp"
 #include "runtime/audio/audio_service.hpp"
@@ -28,22 +31,8 @@ namespace gymfloor {
 
 namespace {
 
-std::unique_ptr<rt::Window> open_window(const Options& options, bool hidden) {
-    rt::WindowOptions w;
-    w.width = options.window_w;
-    w.height = options.window_h;
-    w.hidden = hidden;
-    w.vsync = !hidden;
-    try {
-        return std::make_unique<rt::Window>(w);
-    } catch (const rt::PlatformError& e) {
-        std::cerr << "gymfloor: cannot open a window (" << e.what() << "); run with --headless instead\n";
-        return nullptr;
-    }
-}
-
 int take_screenshot(const Options& options) {
-    auto window = open_window(options, true);
+    auto window = open_game_window(options, true);
     if (!window) return 1;
     auto world = start_game_or_report(options);
     if (!world) return 1;
@@ -92,7 +81,7 @@ int play_replay(const Options& options) {
     Options sized = options;
     sized.window_w = std::max(16, static_cast<int>(playback->screen_size().x));
     sized.window_h = std::max(16, static_cast<int>(playback->screen_size().y));
-    auto window = open_window(sized, false);
+    auto window = open_game_window(sized, false);
     if (!window) return 1;
     rt::World& world = playback->world();
     auto& render = world.service<rt::RenderService>();
@@ -117,10 +106,10 @@ int play_replay(const Options& options) {
 int play(const Options& options) {
     if (!options.replay.empty()) return play_replay(options);
     if (options.autoplay && !report_folder_ready(options)) return 2;
-    auto window = open_window(options, false);
+    auto window = open_game_window(options, false);
     if (!window) return 1;
     replay::StoreKeys store_before;
-    auto world = start_game_or_report(options, &store_before);
+    auto world = start_windowed_game(options, &store_before);
     if (!world) return 1;
     replay::Recorder recorder;
     if (!recorder.begin_if_asked(*world, options, store_before)) return 1;
@@ -145,14 +134,15 @@ int play(const Options& options) {
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    replay::FrameClock clock;
+    bool title_shown = false;
     while (true) {
         // The UI lays out in window units, as pointer positions arrive.
         ui.set_screen_size(glm::vec2(window->size()));
         if (!window->pump(*world)) break;
         const Uint64 now = SDL_GetPerformanceCounter();
-        // Whole microseconds: a replay writes them short and plays them back exactly.
-        const double dt =
-            std::round(std::clamp(static_cast<double>(now - last) / ticks, 1.0 / 1000, 0.1) * 1e6) / 1e6;
+        // The display's cadence in whole ticks: a replay writes it once and plays it back exactly.
+        const double dt = clock.step(static_cast<double>(now - last) / ticks);
         last = now;
         if (autoplay) {
             if (options.seconds_given && world->time().scene_time() >= options.seconds) break;
@@ -161,6 +151,7 @@ int play(const Options& options) {
         world->step_frame(dt);
         recorder.after_frame(dt);
         window->swap();
+        if (!std::exchange(title_shown, true)) finish_start(*world);
     }
     recorder.end();
     render.detach();

@@ -52,7 +52,8 @@ std::unique_ptr<rt::World> make_world(const Options& options) {
 }
 
 std::unique_ptr<rt::World> start_game(const Options& options, std::string& error,
-                                      std::vector<std::pair<std::string, int>>* store_before_scene) {
+                                      std::vector<std::pair<std::string, int>>* store_before_scene,
+                                      const BeforeScene& before_scene) {
     auto world = make_world(options);
     std::error_code ec;
     if (!std::filesystem::is_directory(world->resources().root(), ec)) {
@@ -83,6 +84,7 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
         }
     }
     if (store_before_scene) *store_before_scene = world->service<rt::SettingsStore>().keys();
+    if (before_scene) before_scene(*world);
     try {
         world->load_scene(0);
     } catch (const std::exception& e) {
@@ -93,9 +95,10 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
 }
 
 std::unique_ptr<rt::World> start_game_or_report(const Options& options,
-                                                std::vector<std::pair<std::string, int>>* store_before_scene) {
+                                                std::vector<std::pair<std::string, int>>* store_before_scene,
+                                                const BeforeScene& before_scene) {
     std::string error;
-    auto world = start_game(options, error, store_before_scene);
+    auto world = start_game(options, error, store_before_scene, before_scene);
     if (!world) std::cerr << "gymfloor: " << error << "\n";
     return world;
 }

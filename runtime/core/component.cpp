@@ -11,6 +11,7 @@ namespace rt {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (object_) object_->tell_watcher();
     if (!alive() || !object_ || !object_->attached_ || !object_->active_in_hierarchy_ || !awoken_) return;
     World::DeferDestruction hold(world());
     if (enabled && !enable_sent_)

@@ -129,6 +129,7 @@ void Object::refresh_activity() {
         return;
     }
     active_in_hierarchy_ = now;
+    tell_watcher();
     if (now) {
         world_->awaken(*this);
         for (std::size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i) {
@@ -169,6 +170,7 @@ void Object::remove_component(Component& component) { world_->destroy(component)
 void Object::mark_changed_recursive() {
     has_changed = true;
     ++transform_version_;
+    tell_watcher();
     for (auto& ch : children_) ch->mark_changed_recursive();
 }
 
@@ -191,6 +193,7 @@ void Object::forget_world_matrices() {
     world_matrix_version_ = 0;
     world_inverse_version_ = 0;
     world_rotation_version_ = 0;
+    tell_watcher();  // placed under another parent without a transform change
     for (auto& ch : children_) ch->forget_world_matrices();
 }
 

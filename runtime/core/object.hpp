@@ -16,6 +16,20 @@
 namespace rt {
 
 class World;
+class Object;
+
+// Hears of every change that may move an object in the world or take it out of play: a move of it or of an
+// ancestor, a re-parenting, its activity changing, a component of it disabled or destroyed, its own
+// destruction. A service that keeps something built from some objects (the physics' shapes) hangs itself
+// on those and looks again only at the ones it heard of, instead of at all of them on every step. It is
+// told at the moment of the change, before any callback the change sends.
+class ObjectWatcher {
+  public:
+    virtual void object_changed(Object& object) = 0;
+
+  protected:
+    ~ObjectWatcher() = default;
+};
 
 class Object : public Lifetime {
 public:
@@ -81,6 +95,10 @@ public:
     // Moves on at every change that may move this object in the world (its own transform, an ancestor's, a
     // re-parenting): a service that caches a placement compares it instead of recomputing every step.
     std::uint64_t transform_version() const { return transform_version_; }
+
+    // One watcher per object (null: none); the service that set it clears it before it goes.
+    void set_watcher(ObjectWatcher* watcher) { watcher_ = watcher; }
+    ObjectWatcher* watcher() const { return watcher_; }
 
     // Components.
     template <class T, class... Args>
@@ -151,6 +169,9 @@ private:
     // attached): what this subtree built under its old parent no longer holds.
     void forget_world_matrices();
     void refresh_activity();  // recompute active_in_hierarchy_ for this subtree, sending enable/disable
+    void tell_watcher() {
+        if (watcher_) watcher_->object_changed(*this);
+    }
 
     World* world_;
     std::uint64_t serial_;
@@ -161,6 +182,7 @@ private:
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
     std::uint64_t transform_version_ = 1;
+    ObjectWatcher* watcher_ = nullptr;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool attached_ = false;   // part of the world (not a tree still being built by the loader)

@@ -306,6 +306,7 @@ void World::destroy(Object& object) {
             c->mark_dead();
         }
         o->mark_dead();
+        o->tell_watcher();
     }
     pending_destroy_.push_back(&object);
     if (!in_frame_ && attach_depth_ == 0) run_deferred_destruction();
@@ -315,6 +316,7 @@ void World::destroy(Component& component) {
     if (!component.alive()) return;
     set_runnable(component, false);
     component.mark_dead();
+    if (component.object_) component.object_->tell_watcher();
     destroyed_components_.push_back(&component);
     if (!in_frame_ && attach_depth_ == 0) run_deferred_destruction();
 }

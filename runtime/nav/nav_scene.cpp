@@ -31,7 +31,7 @@ void each_active(const Object& o, bool moved, const std::function<void(const Obj
 }
 
 bool blocks_floor(const Collider& c, bool moved) {
-    if (!c.enabled() || c.is_trigger || moved) return false;
+    if (!c.enabled() || c.is_trigger() || moved) return false;
     const Object& o = c.object();
     // A floor's own collider and anything that walks are not obstacles.
     return !o.get_component<NavWalkable>() && !o.get_component_in_parent<NavAgent>(true);
@@ -58,12 +58,12 @@ NavGeometry gather_nav_geometry(const std::vector<const Object*>& roots) {
             for (const Collider* c : o.get_components<Collider>()) {
                 if (!blocks_floor(*c, moved)) continue;
                 if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
-                    g.add_obstacle_box(o.local_to_world(), box->center, box->size);
+                    g.add_obstacle_box(o.local_to_world(), box->center(), box->size());
                 } else {
                     float radius = 0;
-                    if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) radius = sphere->radius;
-                    if (auto* capsule = dynamic_cast<const CapsuleCollider*>(c)) radius = capsule->radius;
-                    const glm::vec3 at = o.transform_point(c->center);
+                    if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) radius = sphere->radius();
+                    if (auto* capsule = dynamic_cast<const CapsuleCollider*>(c)) radius = capsule->radius();
+                    const glm::vec3 at = o.transform_point(c->center());
                     g.add_obstacle_circle({at.x, at.z}, radius * horizontal_scale(o));
                 }
             }

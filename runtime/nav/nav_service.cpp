@@ -40,7 +40,7 @@ NavAgentParams NavService::params_of(const NavAgent& a) {
 
 NavService::NavService(World& world) : world_(world) {
     world.add_system(Phase::SceneUnloading, 0, [this](double) { drop_surface(); });
-    world.add_system(Phase::SceneLoaded, 0, [this](double) { rebuild(); });
+    world.add_system(Phase::SceneLoaded, 0, [this](double) { scene_loaded(); });
     world.add_system(Phase::PostUpdate, 0, [this](double dt) { step(dt); });
 }
 
@@ -48,11 +48,29 @@ NavService::~NavService() = default;
 
 // ---------------------------------------------------------------- the surface
 
+void NavService::scene_loaded() {
+    if (!build_after_load_ || !waiting_.empty()) return rebuild();
+    waiting_geometry_ = std::make_unique<NavGeometry>(gather_nav_geometry(world_));
+}
+
+void NavService::finish_build() {
+    if (!waiting_geometry_) return;
+    const std::unique_ptr<NavGeometry> geometry = std::move(waiting_geometry_);
+    rebuild_from(*geometry);
+}
+
+void NavService::settle() const {
+    // The surface was settled at load; building it now is only finishing that load, so a reader that
+    // holds the service const may trigger it.
+    if (waiting_geometry_) const_cast<NavService*>(this)->finish_build();
+}
+
 void NavService::rebuild() {
     rebuild_from(gather_nav_geometry(world_));
 }
 
 void NavService::rebuild_from(const NavGeometry& geometry) {
+    waiting_geometry_.reset();  // replaced by this build
     // Everyone is placed again on the new surface where they stand now.
     std::vector<Ref<NavAgent>> agents;
     for (auto& r : by_index_)
@@ -92,6 +110,7 @@ void NavService::rebuild_from(const NavGeometry& geometry) {
 }
 
 void NavService::drop_surface() {
+    waiting_geometry_.reset();
     for (auto& r : by_index_)
         if (NavAgent* a = r.get()) {
             a->crowd_index_ = -1;
@@ -105,18 +124,22 @@ void NavService::drop_surface() {
 }
 
 void NavService::walkable_enabled() {
+    settle();
     if (!surface_) build_wanted_ = true;
 }
 
 std::optional<NavLocation> NavService::locate(glm::vec3 p) const {
+    settle();
     return surface_ ? surface_->locate(p) : std::nullopt;
 }
 
 std::optional<glm::vec3> NavService::nearest_point(glm::vec3 p) const {
+    settle();
     return surface_ ? surface_->nearest_point(p) : std::nullopt;
 }
 
 bool NavService::is_reachable(glm::vec3 from, glm::vec3 to, float max_gap) const {
+    settle();
     return surface_ && surface_->is_reachable(from, to, max_gap);
 }
 
@@ -130,6 +153,7 @@ std::size_t NavService::agent_count() const {
 // ---------------------------------------------------------------- agents joining and leaving
 
 void NavService::add_agent(NavAgent& agent) {
+    settle();
     agent.service_ = this;
     if (agent.on_surface()) return;
     if (std::find(waiting_.begin(), waiting_.end(), &agent) == waiting_.end()) waiting_.emplace_back(agent);
@@ -137,6 +161,7 @@ void NavService::add_agent(NavAgent& agent) {
 }
 
 void NavService::remove_agent(NavAgent& agent) {
+    settle();
     unplace(agent);
     std::erase_if(waiting_, [&](const Ref<NavAgent>& r) { return !r || r.get() == &agent; });
 }
@@ -208,6 +233,7 @@ void NavService::purge_dead() {
 // ---------------------------------------------------------------- destinations
 
 void NavService::request_target(NavAgent& agent) {
+    settle();
     agent.arrived_ = false;
     agent.brake_speed_ = 1e9f;
     agent.near_goal_ = false;
@@ -222,11 +248,13 @@ void NavService::request_target(NavAgent& agent) {
 }
 
 void NavService::clear_target(NavAgent& agent) {
+    settle();
     if (agent.on_surface()) crowd_->clear_target(agent.crowd_index_);
     agent.target_requested_ = false;
 }
 
 void NavService::warp(NavAgent& agent, glm::vec3 position) {
+    settle();
     Object& o = agent.object();
     const auto at = surface_ ? surface_->locate(position) : std::nullopt;
     if (!agent.on_surface() || !at) {
@@ -245,6 +273,9 @@ void NavService::warp(NavAgent& agent, glm::vec3 position) {
 // ---------------------------------------------------------------- the frame
 
 void NavService::step(double dt) {
+    // Nothing walks yet: a surface still waiting to be built can wait on.
+    if (waiting_geometry_ && waiting_.empty()) return;
+    settle();
     if (build_wanted_ && !surface_) rebuild();
     purge_dead();
     place_waiting();

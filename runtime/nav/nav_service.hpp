@@ -7,6 +7,10 @@
 //
 // Agents enabled while there is no surface wait and are placed once it is built. A scene that is put
 // together by code gets its surface at the first frame after a NavWalkable was enabled.
+//
+// A window that wants its first picture early can have the build wait (build_after_load): the scene's
+// geometry is still taken at load, and the surface is built from it by finish_build() or by the first
+// call that needs it, whichever comes first, so nothing can tell the difference but the clock.
 #pragma once
 
 #include <memory>
@@ -33,12 +37,25 @@ class NavService : public Service {
     // Applies at the next build.
     NavSettings& settings() { return settings_; }
 
+    // When true, a loaded scene's surface is built later from its geometry at load (see above); a scene
+    // whose agents are already waiting at load is built at once, as they would be placed at once.
+    void build_after_load(bool later) { build_after_load_ = later; }
+    // Builds the surface a load left waiting, if any.
+    void finish_build();
+    bool build_waiting() const { return waiting_geometry_ != nullptr; }
+
     // Builds the surface from the scene now and places every agent on it again (keeping destinations).
     void rebuild();
     // The same from given geometry instead of the scene (tools and benchmarks).
     void rebuild_from(const NavGeometry& geometry);
-    bool has_surface() const { return surface_ != nullptr; }
-    const NavSurface* surface() const { return surface_.get(); }
+    bool has_surface() const {
+        settle();
+        return surface_ != nullptr;
+    }
+    const NavSurface* surface() const {
+        settle();
+        return surface_.get();
+    }
     // Wall-clock seconds the last build took.
     double last_build_seconds() const { return last_build_seconds_; }
 
@@ -58,12 +75,18 @@ class NavService : public Service {
     void clear_target(NavAgent& agent);
     void warp(NavAgent& agent, glm::vec3 position);
     std::optional<NavLocation> locate(glm::vec3 p) const;
-    const NavCrowd* crowd() const { return crowd_.get(); }
+    const NavCrowd* crowd() const {
+        settle();
+        return crowd_.get();
+    }
     // Time inside DetourCrowd's own update (benchmarks turn it on).
     LibraryClock& crowd_clock() { return crowd_clock_; }
 
   private:
     static NavAgentParams params_of(const NavAgent& agent);
+    void scene_loaded();
+    // Builds a waiting surface before anything reads the navigation state.
+    void settle() const;
     void step(double dt);
     void drop_surface();
     void place(NavAgent& agent);
@@ -85,6 +108,8 @@ class NavService : public Service {
     std::vector<NavAgentParams> applied_;  // what the crowd was told, by crowd index
     std::vector<Ref<NavAgent>> waiting_;   // enabled, not yet placed
     bool build_wanted_ = false;
+    bool build_after_load_ = false;
+    std::unique_ptr<NavGeometry> waiting_geometry_;  // a loaded scene's, until its surface is built
     double last_build_seconds_ = 0;
     LibraryClock crowd_clock_;
 };

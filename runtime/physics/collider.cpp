@@ -43,6 +43,34 @@ Rigidbody* Collider::attached_body() const {
     return nullptr;
 }
 
+void Collider::changed() {
+    if (physics_) physics_->collider_changed(*this);
+}
+void Collider::set_trigger(bool trigger) {
+    is_trigger_ = trigger;
+    changed();
+}
+void Collider::set_center(glm::vec3 center) {
+    center_ = center;
+    changed();
+}
+void BoxCollider::set_size(glm::vec3 size) {
+    size_ = size;
+    changed();
+}
+void SphereCollider::set_radius(float radius) {
+    radius_ = radius;
+    changed();
+}
+void CapsuleCollider::set_radius(float radius) {
+    radius_ = radius;
+    changed();
+}
+void CapsuleCollider::set_height(float height) {
+    height_ = height;
+    changed();
+}
+
 void Collider::on_enable() {
     world().service<PhysicsWorld>().add_collider(*this);
 }
@@ -55,28 +83,28 @@ void Collider::on_destroy() {
 }
 
 Footprint BoxCollider::footprint() const {
-    const Placement p = place(object(), center);
+    const Placement p = place(object(), center());
     Footprint f;
     f.shape = Footprint::Shape::Box;
     f.center = {p.center.x, p.center.z};
-    f.half_extents = 0.5f * glm::abs(glm::vec2(size.x * p.scale.x, size.z * p.scale.z));
+    f.half_extents = 0.5f * glm::abs(glm::vec2(size_.x * p.scale.x, size_.z * p.scale.z));
     f.angle = p.angle;
-    const float half_height = 0.5f * std::abs(size.y) * p.scale.y;
+    const float half_height = 0.5f * std::abs(size_.y) * p.scale.y;
     f.bottom = p.center.y - half_height;
     f.top = p.center.y + half_height;
     return f;
 }
 
 Footprint SphereCollider::footprint() const {
-    const Placement p = place(object(), center);
-    const float r = std::abs(radius) * std::max({p.scale.x, p.scale.y, p.scale.z});
+    const Placement p = place(object(), center());
+    const float r = std::abs(radius_) * std::max({p.scale.x, p.scale.y, p.scale.z});
     return circle(p, r, r);
 }
 
 Footprint CapsuleCollider::footprint() const {
-    const Placement p = place(object(), center);
-    const float r = std::abs(radius) * std::max(p.scale.x, p.scale.z);
-    return circle(p, r, std::max(0.5f * std::abs(height) * p.scale.y, r));
+    const Placement p = place(object(), center());
+    const float r = std::abs(radius_) * std::max(p.scale.x, p.scale.z);
+    return circle(p, r, std::max(0.5f * std::abs(height_) * p.scale.y, r));
 }
 
 void Rigidbody::on_enable() {

@@ -15,10 +15,14 @@ namespace rt {
 class Rigidbody;
 class PhysicsWorld;
 
+// The shape's fields sit behind setters: the physics world places a shape again only when it heard of a
+// change (to these fields, or from its object's watcher), instead of comparing every collider at every step.
 class Collider : public Component {
   public:
-    bool is_trigger = false;
-    glm::vec3 center{0.0f};  // in the object's local space
+    bool is_trigger() const { return is_trigger_; }
+    void set_trigger(bool trigger);
+    glm::vec3 center() const { return center_; }  // in the object's local space
+    void set_center(glm::vec3 center);
 
     // Trigger callbacks pass the other side's collider; the game reads other.object().name and .tag.
     // The body this collider moves with (on its object or an ancestor), or null when static. Only an enabled
@@ -40,32 +44,53 @@ class Collider : public Component {
     void on_disable() override;
     void on_destroy() override;
 
+  protected:
+    // After a change of a field the shape is made from.
+    void changed();
+
   private:
     friend class PhysicsWorld;
     std::uint64_t creation_order_ = 0;
+    bool is_trigger_ = false;
+    glm::vec3 center_{0.0f};
+    PhysicsWorld* physics_ = nullptr;  // the world it is registered with, if any
 };
 
 class BoxCollider : public Collider {
   public:
-    glm::vec3 size{1.0f};
+    glm::vec3 size() const { return size_; }
+    void set_size(glm::vec3 size);
     Footprint footprint() const override;
-    glm::vec4 dimensions() const override { return glm::vec4(size, 0.0f); }
+    glm::vec4 dimensions() const override { return glm::vec4(size_, 0.0f); }
+
+  private:
+    glm::vec3 size_{1.0f};
 };
 
 class SphereCollider : public Collider {
   public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void set_radius(float radius);
     Footprint footprint() const override;
-    glm::vec4 dimensions() const override { return glm::vec4(radius, 0.0f, 0.0f, 0.0f); }
+    glm::vec4 dimensions() const override { return glm::vec4(radius_, 0.0f, 0.0f, 0.0f); }
+
+  private:
+    float radius_ = 0.5f;
 };
 
 // Upright capsule: a circle of its radius on the floor.
 class CapsuleCollider : public Collider {
   public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    float radius() const { return radius_; }
+    void set_radius(float radius);
+    float height() const { return height_; }
+    void set_height(float height);
     Footprint footprint() const override;
-    glm::vec4 dimensions() const override { return glm::vec4(radius, height, 0.0f, 0.0f); }
+    glm::vec4 dimensions() const override { return glm::vec4(radius_, height_, 0.0f, 0.0f); }
+
+  private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
 };
 
 // Moves its object (and the colliders on it and below it) by velocity and solid contacts. A kinematic body

@@ -37,7 +37,11 @@ PhysicsWorld::PhysicsWorld(World& world)
     world.add_system(Phase::FixedStep, 0, [this](double dt) { step(static_cast<float>(dt)); });
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    // Objects normally go before the services, each collider leaving on its on_destroy; any left are
+    // unhooked.
+    for (auto& [object, watch] : watches_) const_cast<Object*>(object)->set_watcher(nullptr);
+}
 
 // ---------------------------------------------------------------- registration
 
@@ -55,11 +59,51 @@ void PhysicsWorld::add_collider(Collider& c) {
                                [](std::uint64_t order, const auto& other) { return order < other->order; });
     colliders_.insert(at, std::move(owned));
     collider_index_[&c] = &e;
+    c.physics_ = this;
+    watch(e);
+    note(e);
 }
 
 void PhysicsWorld::remove_collider(Collider& c) {
     auto it = collider_index_.find(&c);
     if (it != collider_index_.end()) drop_collider(*it->second);
+}
+
+void PhysicsWorld::collider_changed(Collider& c) {
+    auto it = collider_index_.find(&c);
+    if (it != collider_index_.end()) note(*it->second);
+}
+
+void PhysicsWorld::note(ColliderEntry& e) {
+    if (e.noted) return;
+    e.noted = true;
+    noted_.push_back(&e);
+}
+
+void PhysicsWorld::Watch::object_changed(Object&) {
+    for (ColliderEntry* e : colliders) physics->note(*e);
+}
+
+void PhysicsWorld::watch(ColliderEntry& e) {
+    Object& o = const_cast<Object&>(*e.object);
+    auto& watch = watches_[&o];
+    if (!watch) {
+        if (o.watcher()) throw std::logic_error("object '" + o.name + "' is watched by another service");
+        watch = std::make_unique<Watch>();
+        watch->physics = this;
+        o.set_watcher(watch.get());
+    }
+    watch->colliders.push_back(&e);
+}
+
+// The object is still in memory here: its colliders leave on their on_destroy, before it is deleted.
+void PhysicsWorld::unwatch(ColliderEntry& e) {
+    auto it = watches_.find(e.object);
+    if (it == watches_.end()) return;
+    std::erase(it->second->colliders, &e);
+    if (!it->second->colliders.empty()) return;
+    const_cast<Object*>(e.object)->set_watcher(nullptr);
+    watches_.erase(it);
 }
 
 void PhysicsWorld::add_body(Rigidbody& rb) {
@@ -85,6 +129,8 @@ void PhysicsWorld::drop_collider(ColliderEntry& e) {
     destroy_fixture(e);
     drop_pairs(e);
     collider_index_.erase(e.collider);
+    e.collider->physics_ = nullptr;
+    unwatch(e);
 }
 
 void PhysicsWorld::drop_pairs(ColliderEntry& e) {
@@ -120,6 +166,7 @@ void PhysicsWorld::drop_body(BodyEntry& e) {
 }
 
 void PhysicsWorld::compact() {
+    std::erase_if(noted_, [](const ColliderEntry* e) { return e->removed; });
     std::erase_if(colliders_, [](const auto& e) { return e->removed; });
     std::erase_if(bodies_, [](const auto& e) { return e->removed; });
 }
@@ -191,42 +238,59 @@ void PhysicsWorld::sync_shapes() {
                             std::isfinite(e.pose_angle);
         if (!e.body && placed) create_body(e);  // Box2D must never see a NaN
     }
-    for (auto& owned : colliders_) {
-        ColliderEntry& e = *owned;
-        if (e.removed) continue;
-        // Every collider is looked at on every step, so this is is_active_and_enabled() spelt out on what
-        // the entry holds (the reference shares the collider's life).
-        const Collider& c = *e.collider;
-        if (!e.ref || !c.enabled() || !e.object->active_in_hierarchy()) {
-            drop_collider(e);
-            continue;
-        }
-        // Static volumes and colliders that did not move keep their fixture as placed. The cheap tests first.
-        const std::uint64_t version = e.object->transform_version();
-        if (e.fixture && version == e.placed_version && bodies_version_ == e.placed_bodies &&
-            c.is_trigger == e.trigger && c.center == e.placed_center && c.dimensions() == e.placed_dimensions)
-            continue;
-        const glm::vec4 dimensions = c.dimensions();
-        BodyEntry* owner = owner_of(*e.collider);
-        Footprint shape = e.collider->footprint();
-        if (owner)
-            shape = shape.relative_to({owner->pose_position.x, owner->pose_position.z}, owner->pose_angle);
-        const bool trigger = e.collider->is_trigger;
-        if (!shape.finite() || (owner && !owner->body)) {
-            destroy_fixture(e);  // takes part in nothing until its transform is sound again
-            continue;
-        }
-        if (!e.fixture || owner != e.body || trigger != e.trigger || !shape.near(e.shape, kShapeTolerance))
-            build_fixture(e, owner, shape, trigger);
-        else {
-            e.shape.bottom = shape.bottom;
-            e.shape.top = shape.top;
-        }
-        e.placed_version = version;
-        e.placed_bodies = bodies_version_;
-        e.placed_center = c.center;
-        e.placed_dimensions = dimensions;
+    // A body that came or went may change which body any collider hangs on: then every one is looked at.
+    syncing_.clear();
+    if (bodies_version_ != synced_bodies_) {
+        synced_bodies_ = bodies_version_;
+        for (auto& owned : colliders_)
+            if (!owned->removed) syncing_.push_back(owned.get());
+    } else {
+        syncing_.swap(noted_);
+        // In creation order, as Box2D must see the fixtures come and go for the same results.
+        std::sort(syncing_.begin(), syncing_.end(),
+                  [](const auto* a, const auto* b) { return a->order < b->order; });
     }
+    for (ColliderEntry* e : noted_) e->noted = false;
+    noted_.clear();
+    for (ColliderEntry* e : syncing_) {
+        e->noted = false;
+        if (!e->removed && !sync_collider(*e)) note(*e);
+    }
+}
+
+bool PhysicsWorld::sync_collider(ColliderEntry& e) {
+    // This is is_active_and_enabled() spelt out on what the entry holds (the reference shares the collider's
+    // life).
+    const Collider& c = *e.collider;
+    if (!e.ref || !c.enabled() || !e.object->active_in_hierarchy()) {
+        drop_collider(e);
+        return true;
+    }
+    // Colliders that did not move keep their fixture as placed. The cheap tests first.
+    const std::uint64_t version = e.object->transform_version();
+    if (e.fixture && version == e.placed_version && bodies_version_ == e.placed_bodies &&
+        c.is_trigger() == e.trigger && c.center() == e.placed_center && c.dimensions() == e.placed_dimensions)
+        return true;
+    const glm::vec4 dimensions = c.dimensions();
+    BodyEntry* owner = owner_of(c);
+    Footprint shape = c.footprint();
+    if (owner) shape = shape.relative_to({owner->pose_position.x, owner->pose_position.z}, owner->pose_angle);
+    const bool trigger = c.is_trigger();
+    if (!shape.finite() || (owner && !owner->body)) {
+        destroy_fixture(e);  // takes part in nothing until its transform is sound again
+        return false;
+    }
+    if (!e.fixture || owner != e.body || trigger != e.trigger || !shape.near(e.shape, kShapeTolerance))
+        build_fixture(e, owner, shape, trigger);
+    else {
+        e.shape.bottom = shape.bottom;
+        e.shape.top = shape.top;
+    }
+    e.placed_version = version;
+    e.placed_bodies = bodies_version_;
+    e.placed_center = c.center();
+    e.placed_dimensions = dimensions;
+    return true;
 }
 
 void PhysicsWorld::sync_bodies(float dt) {

@@ -8,6 +8,11 @@
 // object drops its pairs without a leave. Pairs report in the creation order of their colliders; within a
 // pair the older collider's object hears first.
 //
+// Shapes are placed again only when something may have changed them: the colliders' objects are watched
+// (runtime/core/object.hpp), so a move of one or of an ancestor, a deactivation, a disable or a destruction
+// notes its colliders at once, and so does a collider's own setter; a body coming or going looks at every
+// collider. Only noted colliders are compared with what their fixtures were built from.
+//
 // Overlaps come from Box2D's broad phase, queried after the step around the shapes that moved or changed
 // (Box2D makes no contacts between kinematic and static bodies, and customers are kinematic while most
 // volumes are static); a pair of shapes that both stayed put keeps its overlap from the step before.
@@ -71,6 +76,8 @@ class PhysicsWorld : public Service {
     void remove_collider(Collider& collider);
     void add_body(Rigidbody& body);
     void remove_body(Rigidbody& body);
+    // For the colliders' setters: a field the shape is made from changed.
+    void collider_changed(Collider& collider);
 
   private:
     struct BodyEntry {
@@ -105,6 +112,13 @@ class PhysicsWorld : public Service {
         std::uint32_t generation = 0;  // bumped whenever its pairs are dropped
         bool moved = true;             // its overlaps must be looked for again at the next report
         bool removed = false;
+        bool noted = false;  // in noted_: to be compared at the next sync
+    };
+    // Hung on every object with registered colliders: notes them when the object changes.
+    struct Watch final : ObjectWatcher {
+        PhysicsWorld* physics = nullptr;
+        std::vector<ColliderEntry*> colliders;
+        void object_changed(Object& object) override;
     };
     struct Pair {
         ColliderEntry* a;  // a->order < b->order
@@ -121,6 +135,12 @@ class PhysicsWorld : public Service {
 
     // Shapes and bodies follow the components; safe between steps and inside callbacks.
     void sync_shapes();
+    // Compares one collider with what its fixture was built from; false while it has no fixture (it is then
+    // looked at again at every sync, until it is placed or dropped).
+    bool sync_collider(ColliderEntry& e);
+    void note(ColliderEntry& e);
+    void watch(ColliderEntry& e);
+    void unwatch(ColliderEntry& e);
     void sync_bodies(float dt);
     void write_back();
     void compact();
@@ -152,6 +172,10 @@ class PhysicsWorld : public Service {
     std::unordered_map<const Object*, BodyEntry*> body_by_object_;
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // creation order
     std::unordered_map<const Collider*, ColliderEntry*> collider_index_;
+    std::unordered_map<const Object*, std::unique_ptr<Watch>> watches_;
+    std::vector<ColliderEntry*> noted_;    // to be compared at the next sync, in the order noted
+    std::vector<ColliderEntry*> syncing_;  // scratch for sync_shapes, reused
+    std::uint64_t synced_bodies_ = 0;      // bodies_version_ at the last sync that looked at every collider
 
     std::vector<Pair> pairs_;  // overlapping at the last step, sorted by creation order
     std::vector<Pair> scratch_pairs_;

@@ -34,6 +34,10 @@ class RenderService : public Service {
     RenderStats stats() const { return renderer_ ? renderer_->stats() : RenderStats{}; }
     int draw_calls() const { return stats().draw_calls; }
 
+    // Builds the scene's pipelines now (the renderer's prepare_scene) instead of at the second window
+    // frame; throws as renderer() does.
+    void prepare_scene() { renderer().prepare_scene(); }
+
     // How much of each picture's resolution the 3D scene is drawn at, for every frame from now on.
     void set_scene_scale(SceneScale scale);
 

@@ -57,14 +57,14 @@ struct SceneScale {
 class SceneRenderer {
   public:
     // Throws std::runtime_error when a shader does not build or the font is missing. Builds only what the
-    // title screen needs (the screen UI); the scene's own pipelines and the final copy follow on
-    // prepare_scene().
+    // title screen needs (the font); the UI's program is built for the first frame's sprites when it is
+    // drawn, and the scene's own pipelines and the final copy follow on prepare_scene().
     explicit SceneRenderer(World& world);
     ~SceneRenderer();
 
-    // Builds the mesh, blob-shadow, particle and final-copy pipelines (their shaders compile here). Frames
-    // drawn before this show the sky colour, the vignette and the screen UI; pictures read back build it
-    // first.
+    // Builds the mesh, blob-shadow, particle and final-copy pipelines and the UI program for every sprite
+    // (their shaders compile here). Frames drawn before this show the sky colour, the vignette and the
+    // screen UI, with a UI program for just their sprites; pictures read back build it first.
     void prepare_scene();
     bool scene_ready() const { return meshes_ != nullptr; }
 

@@ -42,11 +42,13 @@ struct Frame2 {
 
 }  // namespace
 
-UiPass::UiPass()
-    : font_(std::make_unique<Font>(Font::path_from_environment())),
-      program_("ui", ui_shader::vertex_source, ui_shader::fragment_source),
-      u_matrix_(program_.uniform("u_matrix")),
-      u_font_(program_.uniform("u_font")) {
+UiPass::SpriteProgram::SpriteProgram(ui_shader::SpriteSet set)
+    : sprites(set),
+      program("ui", ui_shader::vertex_source, ui_shader::fragment_source(set)),
+      u_matrix(program.uniform("u_matrix")),
+      u_font(program.uniform("u_font")) {}
+
+UiPass::UiPass() : font_(std::make_unique<Font>(Font::path_from_environment())) {
     glBindVertexArray(vao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
     gl::float_attributes({{0, 3}, {1, 2}, {2, 4}, {3, 4}});
@@ -56,9 +58,24 @@ UiPass::UiPass()
 
 UiPass::~UiPass() = default;
 
+void UiPass::prepare_every_sprite() {
+    if (every_sprite_) return;
+    programs_.clear();
+    programs_.push_back(std::make_unique<SpriteProgram>(ui_shader::SpriteSet::all()));
+    every_sprite_ = true;
+}
+
+const UiPass::SpriteProgram& UiPass::program_for(ui_shader::SpriteSet sprites) {
+    for (const auto& p : programs_)
+        if (p->sprites.covers(sprites)) return *p;
+    programs_.push_back(std::make_unique<SpriteProgram>(sprites));
+    return *programs_.back();
+}
+
 void UiPass::quad(const glm::vec3 (&c)[4], glm::vec2 uv0, glm::vec2 uv1, Color color, int mode,
                   glm::vec2 size, float radius) {
     if (color.a <= 0.001f) return;
+    batch_sprites_ |= ui_shader::SpriteSet::of_mode(mode);
     const glm::vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     for (int i : {0, 1, 2, 0, 2, 3}) {
         const float v[] = {c[i].x,  c[i].y,  c[i].z,  uvs[i].x, uvs[i].y,
@@ -70,11 +87,12 @@ void UiPass::quad(const glm::vec3 (&c)[4], glm::vec2 uv0, glm::vec2 uv1, Color c
 
 void UiPass::flush(const FrameContext& frame, const glm::mat4& matrix, bool depth_test) {
     if (vertices_.empty()) return;
-    program_.use();
-    glUniformMatrix4fv(u_matrix_, 1, GL_FALSE, glm::value_ptr(matrix));
+    const SpriteProgram& p = program_for(batch_sprites_);
+    p.program.use();
+    glUniformMatrix4fv(p.u_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_->texture());
-    glUniform1i(u_font_, 0);
+    glUniform1i(p.u_font, 0);
     glEnable(GL_BLEND);
     // World labels and bars also mark their pixels in the scene's alpha, so the final pass leaves their
     // fine edges alone when it smooths the scene's.
@@ -96,6 +114,7 @@ void UiPass::flush(const FrameContext& frame, const glm::mat4& matrix, bool dept
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     vertices_.clear();
+    batch_sprites_ = {};
 }
 
 void UiPass::draw_world(const FrameContext& frame) {

@@ -1,5 +1,7 @@
 // Flat things in two batches: world-space labels (Text3D) and bars (ProgressBar outside a canvas), then
-// the vignette and the screen UI on top, in the UI's draw order.
+// the vignette and the screen UI on top, in the UI's draw order. Until prepare_every_sprite(), a batch is
+// drawn with a program built for the sprites it holds (the title frame's few), so the first picture waits
+// for a small compile; from then on one program draws them all.
 #pragma once
 
 #include <memory>
@@ -11,6 +13,7 @@
 #include "runtime/render/font.hpp"
 #include "runtime/render/frame_context.hpp"
 #include "runtime/render/gl.hpp"
+#include "runtime/render/ui_shaders.hpp"
 
 namespace rt {
 
@@ -22,6 +25,10 @@ class UiPass {
     // `vignette`: 0 for none. The UI service's screen size must be the frame's size.
     void draw_screen(const FrameContext& frame, float vignette);
     const Font& font() const { return *font_; }
+    // Builds the program that draws every sprite, and uses only it from now on.
+    void prepare_every_sprite();
+    // Programs built so far that are still kept (tests).
+    std::size_t program_count() const { return programs_.size(); }
 
   private:
     // Appends one quad: corners in order top left, top right, bottom right, bottom left.
@@ -29,12 +36,22 @@ class UiPass {
               glm::vec2 size, float radius = 0);
     void flush(const FrameContext& frame, const glm::mat4& matrix, bool depth_test);
 
+    struct SpriteProgram {
+        explicit SpriteProgram(ui_shader::SpriteSet sprites);
+        ui_shader::SpriteSet sprites;
+        gl::Program program;
+        GLint u_matrix = -1, u_font = -1;
+    };
+    // A kept program that draws `sprites`, built when there is none.
+    const SpriteProgram& program_for(ui_shader::SpriteSet sprites);
+
     std::unique_ptr<Font> font_;
-    gl::Program program_;
+    std::vector<std::unique_ptr<SpriteProgram>> programs_;
+    bool every_sprite_ = false;  // programs_ holds the one for all sprites only
     gl::VertexArray vao_ = gl::VertexArray::create();
     gl::Buffer vbo_ = gl::Buffer::create();
-    GLint u_matrix_ = -1, u_font_ = -1;
     std::vector<float> vertices_;
+    ui_shader::SpriteSet batch_sprites_;  // the sprites in vertices_
 };
 
 }  // namespace rt

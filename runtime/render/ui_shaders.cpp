@@ -1,6 +1,7 @@
 #include "runtime/render/ui_shaders.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "runtime/ui/sprites.hpp"
 
@@ -13,7 +14,9 @@ int sprite_mode(std::string_view name) {
     return it == names.end() ? solid : sprite_base + static_cast<int>(it - names.begin());
 }
 
-const char* vertex_source = R"(
+namespace {
+
+const char* vertex_shader = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -32,7 +35,7 @@ void main() {
 
 // Sprites are signed distances in a square frame q in [-1, 1] (y up) fitted to the shorter side of the
 // rectangle; anti-aliasing comes from screen-space derivatives, so any size stays sharp.
-const char* fragment_source = R"(
+const char* fragment_head = R"(
 in vec2 v_uv;
 in vec4 v_color;
 flat in vec4 v_shape;
@@ -159,14 +162,21 @@ void main() {
     vec3 inner = vec3(1.0);
     float inner_cover = 0.0;
     int s = mode - 10;
-    if (s == 0) {         // rounded
-        float r = v_shape.w > 0.0 ? v_shape.w : min(half_, 36.0);
+)";
+
+// Each sprite's branch of the fragment shader, in procedural_sprite_names() order: it sets the distance
+// `d` (and may shade `c`, `tone`, `alpha`) from p (rectangle units) and q (the fitted square frame).
+const std::array<const char*, sprite_count> sprite_branches = {
+    // rounded
+    R"(        float r = v_shape.w > 0.0 ? v_shape.w : min(half_, 36.0);
         d = sd_round_box(p, size * 0.5, min(r, half_)) / half_;
         tone = mix(0.93, 1.04, v_uv.y < 0.5 ? 1.0 : 1.0 - (v_uv.y - 0.5) * 0.6);
-    } else if (s == 1) {  // circle
-        d = length(q) - 1.0;
-    } else if (s == 2) {  // coin: gold disc, darker rim, embossed ring, a shine
-        d = length(q) - 1.0;
+)",
+    // circle
+    R"(        d = length(q) - 1.0;
+)",
+    // coin: gold disc, darker rim, embossed ring, a shine
+    R"(        d = length(q) - 1.0;
         float r = length(q);
         vec3 gold = vec3(1.0, 0.80, 0.16);
         vec3 col = r > 0.8 ? gold * 0.82 : gold;
@@ -175,52 +185,86 @@ void main() {
         col = mix(col, gold * 0.78, coverage(star / 1.0));
         col += vec3(0.18) * (1.0 - smoothstep(0.0, 0.25, length(q - vec2(-0.38, 0.42)) - 0.05));
         c.rgb *= col;
-    } else if (s == 3) {  // cog
-        d = sd_cog(q);
-    } else if (s == 4) {  // speaker
-        d = min(sd_speaker(q), min(sd_wave(q, vec2(-0.2, 0.0), 0.42, 0.07), sd_wave(q, vec2(-0.2, 0.0), 0.7, 0.07)));
-    } else if (s == 5) {  // speaker_off
-        d = with_slash(min(sd_speaker(q), sd_wave(q, vec2(-0.2, 0.0), 0.42, 0.07)), q);
-    } else if (s == 6) {  // vibration
-        d = min(sd_phone(q), sd_vibration_waves(q));
-    } else if (s == 7) {  // vibration_off
-        d = with_slash(sd_phone(q), q);
-    } else if (s == 8) {  // hand: the tint with a dark outline
-        float h = sd_hand(q);
+)",
+    // cog
+    R"(        d = sd_cog(q);
+)",
+    // speaker
+    R"(        d = min(sd_speaker(q), min(sd_wave(q, vec2(-0.2, 0.0), 0.42, 0.07), sd_wave(q, vec2(-0.2, 0.0), 0.7, 0.07)));
+)",
+    // speaker_off
+    R"(        d = with_slash(min(sd_speaker(q), sd_wave(q, vec2(-0.2, 0.0), 0.42, 0.07)), q);
+)",
+    // vibration
+    R"(        d = min(sd_phone(q), sd_vibration_waves(q));
+)",
+    // vibration_off
+    R"(        d = with_slash(sd_phone(q), q);
+)",
+    // hand: the tint with a dark outline
+    R"(        float h = sd_hand(q);
         d = h - 0.07;
         inner_cover = coverage(h);
         inner = vec3(1.0);
         c.rgb = mix(c.rgb * 0.2, c.rgb, inner_cover);
-    } else if (s == 9) {  // help: a disc with a white question mark
-        d = length(q) - 1.0;
+)",
+    // help: a disc with a white question mark
+    R"(        d = length(q) - 1.0;
         float m = coverage(sd_question(q * 1.15));
         c.rgb = mix(c.rgb, vec3(1.0), m);
-    } else if (s == 10) { // bar
-        d = sd_round_box(p, size * 0.5, half_) / half_;
-    } else if (s == 11) { // joystick_base: a translucent disc with a firmer rim
-        float r = length(q);
+)",
+    // bar
+    R"(        d = sd_round_box(p, size * 0.5, half_) / half_;
+)",
+    // joystick_base: a translucent disc with a firmer rim
+    R"(        float r = length(q);
         d = r - 1.0;
         alpha = mix(0.35, 0.85, smoothstep(0.8, 0.86, r));
-    } else if (s == 12) { // joystick_knob
-        d = length(q) - 1.0;
+)",
+    // joystick_knob
+    R"(        d = length(q) - 1.0;
         tone = mix(1.05, 0.85, smoothstep(-0.2, 1.0, -q.y * 0.5 + length(q) * 0.5));
-    } else if (s == 13) { // check
-        d = min(sd_segment(q, vec2(-0.55, 0.02), vec2(-0.16, -0.38), 0.14), sd_segment(q, vec2(-0.16, -0.38), vec2(0.6, 0.46), 0.14));
-    } else if (s == 14) { // cross
-        d = min(sd_segment(q, vec2(-0.5, -0.5), vec2(0.5, 0.5), 0.14), sd_segment(q, vec2(-0.5, 0.5), vec2(0.5, -0.5), 0.14));
-    } else if (s == 15) { // star
-        d = sd_star(q, 0.95, 0.45);
-    } else if (s == 16) { // arrow: pointing up, the tint with a dark outline
-        float a = min(sd_segment(q, vec2(0.0, -0.72), vec2(0.0, 0.5), 0.16),
+)",
+    // check
+    R"(        d = min(sd_segment(q, vec2(-0.55, 0.02), vec2(-0.16, -0.38), 0.14), sd_segment(q, vec2(-0.16, -0.38), vec2(0.6, 0.46), 0.14));
+)",
+    // cross
+    R"(        d = min(sd_segment(q, vec2(-0.5, -0.5), vec2(0.5, 0.5), 0.14), sd_segment(q, vec2(-0.5, 0.5), vec2(0.5, -0.5), 0.14));
+)",
+    // star
+    R"(        d = sd_star(q, 0.95, 0.45);
+)",
+    // arrow: pointing up, the tint with a dark outline
+    R"(        float a = min(sd_segment(q, vec2(0.0, -0.72), vec2(0.0, 0.5), 0.16),
                       min(sd_segment(q, vec2(0.0, 0.74), vec2(-0.52, 0.2), 0.16),
                           sd_segment(q, vec2(0.0, 0.74), vec2(0.52, 0.2), 0.16)));
         d = a - 0.08;
         c.rgb = mix(c.rgb * 0.2, c.rgb, coverage(a));
-    }
-    float cover = coverage(d);
+)",
+};
+
+const char* fragment_tail = R"(    float cover = coverage(d);
     frag = vec4(c.rgb * tone, c.a * alpha * cover);
     if (frag.a < 0.004) discard;
 }
 )";
+
+}  // namespace
+
+const char* vertex_source = vertex_shader;
+
+std::string fragment_source(SpriteSet sprites) {
+    std::string source = fragment_head;
+    const char* branch_start = "    if";
+    for (int i = 0; i < sprite_count; ++i) {
+        if (!sprites.has(i)) continue;
+        source += branch_start;
+        source += " (s == " + std::to_string(i) + ") {\n";
+        source += sprite_branches[static_cast<std::size_t>(i)];
+        branch_start = "    } else if";
+    }
+    if (sprites.bits != 0) source += "    }\n";
+    return source + fragment_tail;
+}
 
 }  // namespace rt::ui_shader

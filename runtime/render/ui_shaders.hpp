@@ -1,7 +1,10 @@
 // The shader that draws every flat thing: UI rectangles, procedural sprites, text, world-space bars and
-// labels, and the vignette. One vertex format and one program, so a whole canvas is one draw call.
+// labels, and the vignette. One vertex format and one program, so a whole canvas is one draw call. The
+// program can be built for a few sprites only: a software rasteriser compiles the code of every sprite
+// into every program, and the first frame's program is paid for before anything shows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,7 +24,28 @@ enum Mode : int {
 // The mode of a sprite name ("" is a plain rectangle).
 int sprite_mode(std::string_view name);
 
+// How many procedural sprites there are (procedural_sprite_names()).
+inline constexpr int sprite_count = 17;
+
+// A set of sprites by index; the plain modes (solid, text, vignette) are in every program.
+struct SpriteSet {
+    std::uint32_t bits = 0;
+    static SpriteSet all() { return {(1u << sprite_count) - 1}; }
+    // Of a vertex mode; empty for the plain modes.
+    static SpriteSet of_mode(int mode) {
+        const int i = mode - sprite_base;
+        return {i >= 0 && i < sprite_count ? 1u << i : 0u};
+    }
+    bool has(int index) const { return (bits >> index) & 1u; }
+    bool covers(SpriteSet other) const { return (other.bits & ~bits) == 0; }
+    SpriteSet& operator|=(SpriteSet other) {
+        bits |= other.bits;
+        return *this;
+    }
+};
+
 extern const char* vertex_source;
-extern const char* fragment_source;
+// The fragment shader for the plain modes and the given sprites; all() draws everything.
+std::string fragment_source(SpriteSet sprites);
 
 }  // namespace rt::ui_shader

@@ -252,7 +252,7 @@ TEST_F(Agents, RebuildPutsAgentsStandingInANewObstacleBesideIt) {
     load(floor_object(20, 20) + "," + agent_object("A", {0, 0, 0}));
     frames(2);
     rt::Object& block = world->create_object("Block");
-    block.add_component<rt::BoxCollider>().size = {2, 1, 2};
+    block.add_component<rt::BoxCollider>().set_size({2, 1, 2});
     nav().rebuild();
     EXPECT_TRUE(agent("A").on_surface());
     agent("A").set_destination({0, 0, 6});

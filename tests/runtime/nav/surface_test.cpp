@@ -168,7 +168,7 @@ TEST_F(SceneObstacles, RebuildTakesInObstaclesAddedSince) {
     load(floor_object(20, 20));
     EXPECT_TRUE(nav().is_reachable({-5, 0, 0}, {0, 0, 0}));
     rt::Object& wall = world->create_object("Block");
-    wall.add_component<rt::BoxCollider>().size = {2, 1, 2};
+    wall.add_component<rt::BoxCollider>().set_size({2, 1, 2});
     EXPECT_TRUE(nav().is_reachable({-5, 0, 0}, {0, 0, 0})) << "the built surface stands until rebuilt";
     nav().rebuild();
     EXPECT_FALSE(nav().is_reachable({-5, 0, 0}, {0, 0, 0}));

@@ -52,15 +52,15 @@ class PhysicsTest : public testing_support::WorldTest {
     // A box volume or wall without a body.
     rt::BoxCollider& box(const std::string& name, glm::vec2 xz, glm::vec2 size, bool trigger) {
         auto& c = object(name, xz).add_component<rt::BoxCollider>();
-        c.size = {size.x, 1.0f, size.y};
-        c.is_trigger = trigger;
+        c.set_size({size.x, 1.0f, size.y});
+        c.set_trigger(trigger);
         return c;
     }
     // A round body (capsule) of radius 0.5.
     rt::Rigidbody& body(const std::string& name, glm::vec2 xz, bool kinematic, bool trigger = false) {
         rt::Object& o = object(name, xz);
         auto& c = o.add_component<rt::CapsuleCollider>();
-        c.is_trigger = trigger;
+        c.set_trigger(trigger);
         auto& rb = o.add_component<rt::Rigidbody>();
         rb.is_kinematic = kinematic;
         return rb;

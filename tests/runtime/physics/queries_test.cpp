@@ -13,14 +13,14 @@ class Queries : public PhysicsTest {};
 
 TEST_F(Queries, StaticObstaclesAreTheSolidCollidersWithoutABody) {
     auto& wall = box("Wall", {1, 2}, {2, 4}, false);
-    wall.center = {0.5f, 0.5f, 0};
+    wall.set_center({0.5f, 0.5f, 0});
     wall.object().set_local_scale({2, 1, 0.5f});
     wall.object().set_euler_angles({0, 90, 0});
     auto& pillar = object("Pillar", {-3, 0}).add_component<rt::SphereCollider>();
-    pillar.radius = 0.4f;
+    pillar.set_radius(0.4f);
     pillar.object().set_local_scale({1, 3, 1});  // a sphere grows with its largest scale
     auto& post = object("Post", {5, 5}).add_component<rt::CapsuleCollider>();
-    post.radius = 0.3f;
+    post.set_radius(0.3f);
     post.object().set_local_scale({2, 1, 1.5f});           // a capsule's circle with its largest floor scale
     box("Zone", {0, 0}, {3, 3}, true);                     // a trigger
     body("Avatar", {8, 8}, false);                         // on a body
@@ -62,7 +62,7 @@ TEST_F(Queries, OverlapPointFindsTheTriggersHoldingAPoint) {
     turned.object().set_euler_angles({0, 45, 0});
     box("Solid", {0, 0}, {6, 6}, false);
     auto& ring = object("Ring", {3, 3}).add_component<rt::SphereCollider>();
-    ring.is_trigger = true;
+    ring.set_trigger(true);
 
     EXPECT_EQ(physics().overlap_point(1, -1), (std::vector<rt::Collider*>{&big, &turned}))
         << "inside the turned box along its diagonal";
@@ -105,16 +105,16 @@ TEST_F(FromContent, FieldsLoadByTheirContentNames) {
                         {"type": "Rigidbody", "is_kinematic": true, "velocity": [1, 0, 0]}]}]})");
     world->load_scene(0);
     auto& zone = *world->find("Zone")->get_component<rt::BoxCollider>();
-    EXPECT_TRUE(zone.is_trigger);
-    EXPECT_EQ(zone.center, glm::vec3(0, 0.5f, 1));
-    EXPECT_EQ(zone.size, glm::vec3(2, 1, 3));
+    EXPECT_TRUE(zone.is_trigger());
+    EXPECT_EQ(zone.center(), glm::vec3(0, 0.5f, 1));
+    EXPECT_EQ(zone.size(), glm::vec3(2, 1, 3));
     auto& ball = *world->find("Ball")->get_component<rt::SphereCollider>();
-    EXPECT_EQ(ball.radius, 0.25f);
-    EXPECT_EQ(ball.center, glm::vec3(1, 0, 0));
+    EXPECT_EQ(ball.radius(), 0.25f);
+    EXPECT_EQ(ball.center(), glm::vec3(1, 0, 0));
     auto& capsule = *world->find("Customer")->get_component<rt::CapsuleCollider>();
-    EXPECT_EQ(capsule.radius, 0.3f);
-    EXPECT_EQ(capsule.height, 1.8f);
-    EXPECT_FALSE(capsule.is_trigger);
+    EXPECT_EQ(capsule.radius(), 0.3f);
+    EXPECT_EQ(capsule.height(), 1.8f);
+    EXPECT_FALSE(capsule.is_trigger());
     auto& rb = *world->find("Customer")->get_component<rt::Rigidbody>();
     EXPECT_TRUE(rb.is_kinematic);
     EXPECT_EQ(rb.velocity, glm::vec3(1, 0, 0));

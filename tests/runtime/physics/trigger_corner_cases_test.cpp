@@ -36,8 +36,8 @@ class TriggerCorners : public PhysicsTest {
         if (!was_active) o.set_active(false);
         o.add_component<TriggerLog>(journal);
         auto& c = o.add_component<rt::BoxCollider>();
-        c.size = {2, 1, 2};
-        c.is_trigger = true;
+        c.set_size({2, 1, 2});
+        c.set_trigger(true);
         if (was_active) {
             step();
             o.set_active(false);

@@ -48,10 +48,10 @@ TEST_P(TriggerFootprints, AgreeWithTheFootprintToATenthOfAMillimetre) {
     const glm::vec2 at = turned(c.at, c.volume_degrees);
     rt::Object& walker = object("Walker", at);
     if (c.radius >= 0) {
-        walker.add_component<rt::CapsuleCollider>().radius = c.radius;
+        walker.add_component<rt::CapsuleCollider>().set_radius(c.radius);
     } else {
         auto& shape = walker.add_component<rt::BoxCollider>();
-        shape.size = {c.box.x, 1, c.box.y};
+        shape.set_size({c.box.x, 1, c.box.y});
         walker.set_euler_angles(euler_for(c.volume_degrees + c.box_degrees));
     }
     walker.add_component<rt::Rigidbody>().is_kinematic = true;
@@ -114,7 +114,7 @@ TEST_F(TriggerFootprints, APointWalkerIsInsideExactlyWhereThePointQuerySaysSo) {
             const glm::vec2 local{along, 0.5f + off};
             const glm::vec2 at = glm::vec2(0.3f, -0.2f) + turned(local, 35);
             rt::Object& w = object("W" + std::to_string(walkers.size()), at);
-            w.add_component<rt::SphereCollider>().radius = 0;
+            w.add_component<rt::SphereCollider>().set_radius(0);
             w.add_component<rt::Rigidbody>().is_kinematic = true;
             walkers.push_back(&w);
             const auto found = physics().overlap_point(at.x, at.y);

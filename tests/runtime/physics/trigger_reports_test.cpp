@@ -216,12 +216,12 @@ TEST_F(TriggerReports, AVolumeIsPlacedAgainWhenItsParentItsSizeOrItsCentreChange
         {"its size grows",
          {0, 0, 0},
          [](rt::BoxCollider& z) {
-             z.size = {25, 1, 2};
+             z.set_size({25, 1, 2});
          }},
         {"its centre moves",
          {0, 0, 0},
          [](rt::BoxCollider& z) {
-             z.center = {-10, 0, 0};
+             z.set_center({-10, 0, 0});
          }},
     };
     for (const Case& c : cases) {
@@ -232,8 +232,8 @@ TEST_F(TriggerReports, AVolumeIsPlacedAgainWhenItsParentItsSizeOrItsCentreChange
         auto& zone = world->create_object("Zone", &hall).add_component<rt::BoxCollider>();
         zone.object().add_component<TriggerLog>(journal);
         zone.object().set_local_position(c.local);
-        zone.size = {2, 1, 2};
-        zone.is_trigger = true;
+        zone.set_size({2, 1, 2});
+        zone.set_trigger(true);
         body("Walker", {0, 0}, true);
         step(2);
         EXPECT_TRUE(take().empty());
@@ -248,7 +248,7 @@ TEST_F(TriggerReports, TurningTheTriggerFlagOffEndsThePairWithALeave) {
     body("Walker", {0, 0}, true);
     step();
     take();
-    zone.is_trigger = false;
+    zone.set_trigger(false);
     step();
     EXPECT_EQ(take(), (Strings{"Zone:exit:Walker", "Walker:exit:Zone"}));
 }
@@ -261,7 +261,7 @@ TEST_F(TriggerReports, AColliderOnAChildMovesWithTheBodyOfItsParent) {
     rb.velocity = {10, 0, 0};
     rt::Object& bumper = world->create_object("Bumper", &root);
     bumper.add_component<TriggerLog>(journal);
-    bumper.add_component<rt::SphereCollider>().radius = 0.25f;
+    bumper.add_component<rt::SphereCollider>().set_radius(0.25f);
     bumper.set_local_position({2, 0, 0});
     ASSERT_EQ(bumper.get_component<rt::SphereCollider>()->attached_body(), &rb);
     step(5);  // the cart moves 1 m; the bumper's circle reaches x = 3.25 and the zone starts at 4
