@@ -95,6 +95,7 @@ SceneRenderer::SceneRenderer(World& world) : world_(world), ui_(std::make_unique
     software_ = renderer.find("llvmpipe") != std::string::npos ||
                 renderer.find("softpipe") != std::string::npos ||
                 renderer.find("SwiftShader") != std::string::npos;
+    if (software_) ui_->keep_sprites_apart();
 }
 
 Antialiasing SceneRenderer::antialiasing() const {
@@ -106,7 +107,9 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::prepare_scene() {
     if (scene_ready()) return;
-    ui_->prepare_every_sprite();
+    // A GPU runs only the branch a sprite takes, so one program for all costs nothing extra there; a
+    // software rasteriser keeps its programs per costly sprite (keep_sprites_apart).
+    if (!software_) ui_->prepare_every_sprite();
     final_ = std::make_unique<FinalPass>();
     shadows_ = std::make_unique<ShadowPass>();
     particles_ = std::make_unique<ParticlePass>();

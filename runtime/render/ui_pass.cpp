@@ -65,9 +65,20 @@ void UiPass::prepare_every_sprite() {
     every_sprite_ = true;
 }
 
+std::vector<ui_shader::SpriteSet> UiPass::program_sprites() const {
+    std::vector<ui_shader::SpriteSet> sets;
+    for (const auto& p : programs_) sets.push_back(p->sprites);
+    return sets;
+}
+
 const UiPass::SpriteProgram& UiPass::program_for(ui_shader::SpriteSet sprites) {
+    const SpriteProgram* best = nullptr;
     for (const auto& p : programs_)
-        if (p->sprites.covers(sprites)) return *p;
+        if (p->sprites.covers(sprites) && (!best || p->sprites.size() < best->sprites.size())) best = p.get();
+    if (best) return *best;
+    // Kept apart, a program holds the cheap shapes beside its one costly sprite, so that runs of the
+    // same costly sprite share it whichever shapes they hold.
+    if (apart_) sprites |= ui_shader::SpriteSet::shapes();
     programs_.push_back(std::make_unique<SpriteProgram>(sprites));
     return *programs_.back();
 }
@@ -75,7 +86,12 @@ const UiPass::SpriteProgram& UiPass::program_for(ui_shader::SpriteSet sprites) {
 void UiPass::quad(const glm::vec3 (&c)[4], glm::vec2 uv0, glm::vec2 uv1, Color color, int mode,
                   glm::vec2 size, float radius) {
     if (color.a <= 0.001f) return;
-    batch_sprites_ |= ui_shader::SpriteSet::of_mode(mode);
+    const ui_shader::SpriteSet sprite = ui_shader::SpriteSet::of_mode(mode);
+    const std::size_t first = vertices_.size() / ui_shader::floats_per_vertex;
+    if (runs_.empty() || (apart_ && !sprite.costly().empty() && !runs_.back().sprites.costly().empty() &&
+                          !runs_.back().sprites.covers(sprite)))
+        runs_.push_back({first, {}});
+    runs_.back().sprites |= sprite;
     const glm::vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     for (int i : {0, 1, 2, 0, 2, 3}) {
         const float v[] = {c[i].x,  c[i].y,  c[i].z,  uvs[i].x, uvs[i].y,
@@ -87,12 +103,6 @@ void UiPass::quad(const glm::vec3 (&c)[4], glm::vec2 uv0, glm::vec2 uv1, Color c
 
 void UiPass::flush(const FrameContext& frame, const glm::mat4& matrix, bool depth_test) {
     if (vertices_.empty()) return;
-    const SpriteProgram& p = program_for(batch_sprites_);
-    p.program.use();
-    glUniformMatrix4fv(p.u_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font_->texture());
-    glUniform1i(p.u_font, 0);
     glEnable(GL_BLEND);
     // World labels and bars also mark their pixels in the scene's alpha, so the final pass leaves their
     // fine edges alone when it smooths the scene's.
@@ -107,14 +117,29 @@ void UiPass::flush(const FrameContext& frame, const glm::mat4& matrix, bool dept
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / ui_shader::floats_per_vertex));
-    frame.count_draw();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_->texture());
+    // Runs that the same program draws go in one call.
+    const std::size_t vertex_count = vertices_.size() / ui_shader::floats_per_vertex;
+    for (std::size_t i = 0; i < runs_.size();) {
+        const SpriteProgram& p = program_for(runs_[i].sprites);
+        std::size_t next = i + 1;
+        while (next < runs_.size() && &program_for(runs_[next].sprites) == &p) ++next;
+        const std::size_t end = next < runs_.size() ? runs_[next].first_vertex : vertex_count;
+        p.program.use();
+        glUniformMatrix4fv(p.u_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        glUniform1i(p.u_font, 0);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs_[i].first_vertex),
+                     static_cast<GLsizei>(end - runs_[i].first_vertex));
+        frame.count_draw();
+        i = next;
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     vertices_.clear();
-    batch_sprites_ = {};
+    runs_.clear();
 }
 
 void UiPass::draw_world(const FrameContext& frame) {

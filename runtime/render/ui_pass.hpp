@@ -1,7 +1,9 @@
 // Flat things in two batches: world-space labels (Text3D) and bars (ProgressBar outside a canvas), then
 // the vignette and the screen UI on top, in the UI's draw order. Until prepare_every_sprite(), a batch is
 // drawn with a program built for the sprites it holds (the title frame's few), so the first picture waits
-// for a small compile; from then on one program draws them all.
+// for a small compile; from then on one program draws them all. With sprites kept apart (software
+// rasterisers) a batch is instead drawn in runs that each hold at most one costly sprite, each by a
+// program built for it.
 #pragma once
 
 #include <memory>
@@ -27,8 +29,15 @@ class UiPass {
     const Font& font() const { return *font_; }
     // Builds the program that draws every sprite, and uses only it from now on.
     void prepare_every_sprite();
+    // On a software rasteriser every pixel runs the code of every sprite its program holds, whether it
+    // draws that sprite or not, so one program for all costs the whole screen every sprite's code. Kept
+    // apart, each draw holds at most one costly sprite (with the cheap shapes and text, which go with
+    // any), drawn by a program for the cheap shapes and it alone; the draw order stays the UI's.
+    // prepare_every_sprite() is then not needed and not to be called.
+    void keep_sprites_apart() { apart_ = true; }
     // Programs built so far that are still kept (tests).
     std::size_t program_count() const { return programs_.size(); }
+    std::vector<ui_shader::SpriteSet> program_sprites() const;
 
   private:
     // Appends one quad: corners in order top left, top right, bottom right, bottom left.
@@ -42,8 +51,14 @@ class UiPass {
         gl::Program program;
         GLint u_matrix = -1, u_font = -1;
     };
-    // A kept program that draws `sprites`, built when there is none.
+    // A kept program that draws `sprites`, the one with the fewest sprites when several do; built when
+    // there is none.
     const SpriteProgram& program_for(ui_shader::SpriteSet sprites);
+    // From `first_vertex` on, the vertices hold `sprites`.
+    struct Run {
+        std::size_t first_vertex = 0;
+        ui_shader::SpriteSet sprites;
+    };
 
     std::unique_ptr<Font> font_;
     std::vector<std::unique_ptr<SpriteProgram>> programs_;
@@ -51,7 +66,8 @@ class UiPass {
     gl::VertexArray vao_ = gl::VertexArray::create();
     gl::Buffer vbo_ = gl::Buffer::create();
     std::vector<float> vertices_;
-    ui_shader::SpriteSet batch_sprites_;  // the sprites in vertices_
+    std::vector<Run> runs_;  // of vertices_, in order
+    bool apart_ = false;
 };
 
 }  // namespace rt

@@ -198,7 +198,7 @@ TEST_F(Screenshots, TheTitleFrameIsTheSkyTheVignetteAndTheUiBeforeTheSceneIsBuil
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     renderer.render(w, h, target.get());
     EXPECT_FALSE(renderer.scene_ready()) << "the title builds nothing of the scene";
-    EXPECT_EQ(renderer.stats().draw_calls, 1) << "the vignette and the UI in one batch";
+    const int title_calls = renderer.stats().draw_calls;
 
     Picture title;
     title.width = w;
@@ -212,6 +212,8 @@ TEST_F(Screenshots, TheTitleFrameIsTheSkyTheVignetteAndTheUiBeforeTheSceneIsBuil
                           rows.begin() + static_cast<std::ptrdiff_t>(y + 1) * w * 4);
     const Picture whole = shoot(w, h, "title-whole.png");
     EXPECT_TRUE(renderer.scene_ready());
+    EXPECT_EQ(title_calls, renderer.stats().draw_calls - 1)
+        << "the vignette and the UI drawn as the whole renderer draws them, without the final copy";
     EXPECT_LT(title.difference(whole, {0, 0}, {1, 1}), 0.5);
     EXPECT_LT(title.difference(whole, {0, 0}, {0.1f, 0.1f}), 0.5) << "the darkened corner";
 }

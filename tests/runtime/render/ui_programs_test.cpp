@@ -71,10 +71,11 @@ class UiPrograms : public testing_support::WorldTest {
         frames(1);
     }
 
-    // The screen UI drawn by `pass` over a grey ground, with the vignette.
-    std::vector<unsigned char> draw(rt::UiPass& pass) {
+    // The screen UI drawn by `pass` over a grey ground, with the vignette; `calls` counts its draws.
+    std::vector<unsigned char> draw(rt::UiPass& pass, int* calls = nullptr) {
         rt::FrameContext frame;
         frame.world = world.get();
+        frame.draw_calls = calls;
         frame.width = kWidth;
         frame.height = kHeight;
         glBindFramebuffer(GL_FRAMEBUFFER, target_.get());
@@ -151,6 +152,37 @@ TEST_F(UiPrograms, ABatchUsesAKeptProgramThatDrawsItsSpritesAndBuildsOneOnlyWhen
     show("rounded", "#3C8DFF", "cog");
     pass.prepare_every_sprite();
     EXPECT_EQ(differing_pixels(both, draw(pass)), 0);
+    expect_no_errors();
+}
+
+// Kept apart (software rasterisers), a draw holds at most one costly sprite: a picture of two costly
+// sprites and text over a rounded panel is drawn in two calls, by two programs that each hold one costly
+// sprite, and is the same picture as the one program for all sprites draws.
+TEST_F(UiPrograms, KeptApartEachDrawHoldsOneCostlySpriteAndThePictureStaysTheSame) {
+    struct Case {
+        const char* sprite;
+        const char* corner;
+        int calls;
+    };
+    for (const Case& c : {Case{"cog", "star", 2}, Case{"rounded", "cog", 1}, Case{"coin", "coin", 1},
+                          Case{"rounded", "circle", 1}}) {
+        SCOPED_TRACE(std::string(c.sprite) + " with " + c.corner);
+        show(c.sprite, "#3C8DFF", c.corner);
+        rt::UiPass all;
+        all.prepare_every_sprite();
+        const auto reference = draw(all);
+        rt::UiPass apart;
+        apart.keep_sprites_apart();
+        int calls = 0;
+        const auto picture = draw(apart, &calls);
+        EXPECT_EQ(calls, c.calls);
+        for (const rt::ui_shader::SpriteSet& sprites : apart.program_sprites())
+            EXPECT_LE(sprites.costly().size(), 1) << "a program with two costly sprites";
+        EXPECT_EQ(differing_pixels(picture, reference), 0);
+        calls = 0;
+        draw(apart, &calls);
+        EXPECT_EQ(calls, c.calls) << "the same programs again";
+    }
     expect_no_errors();
 }
 
