@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets so that the README's two commands work on a fresh machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test asan-test bench soak fuzz-build fuzz kill-loop check-content format clean web web-test serve-web
+.PHONY: deps play test asan-test bench soak fuzz-build fuzz kill-loop check-content format clean web web-test web-bench serve-web
 
 deps:
 	./scripts/install-deps
@@ -43,6 +43,12 @@ web:
 # Plays the site in headless Chromium at phone size with touch (tests/web).
 web-test: web
 	./scripts/web-test
+
+# The full gym's frame rate in headless Chromium at phone size (bench/web/frame_rate.mjs), beside its goal;
+# WEB_EARLIER=<an earlier build's site> measures that one in turns and prints the ratio beside its goal.
+WEB_EARLIER ?=
+web-bench: web
+	./scripts/web-bench build/web $(WEB_EARLIER)
 
 # Serves build/web on 127.0.0.1:8080 with its precompressed files and cache headers (scripts/serve-web);
 # HOST=<this machine's address> serves it to a phone on the network.

@@ -23,8 +23,13 @@
   message.addEventListener('click', hide);
   message.addEventListener('touchend', hide);
 
+  // ?scene-scale=S draws the 3D scene at S (0.25 to 1) of the canvas's resolution, as the desktop's
+  // --scene-scale does; without it a dense screen draws about a megapixel of 3D. Nothing else of the
+  // address reaches the game.
+  var query = new URLSearchParams(location.search);
   window.Module = {
     canvas: canvas,
+    arguments: query.has('scene-scale') ? ['--scene-scale', query.get('scene-scale')] : [],
     locateFile: function (name, prefix) { return prefix + name + (build ? '?v=' + build : ''); },
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); },

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -135,9 +136,23 @@ void frame() {
     }
 }
 
-int start() {
+// The page's own settings (its address's query, passed on by the page as the desktop's flags): only the
+// scene scale is taken; a bad value is told to the player and the default kept.
+void take_page_settings(const std::vector<std::string>& args, Options& options) {
+    if (args.empty()) return;
+    std::string error;
+    const std::optional<Options> parsed = gymfloor::parse_options(args, error);
+    if (!parsed) {
+        tell_player("The page's settings are not used: " + error);
+        return;
+    }
+    options.scene_scale = parsed->scene_scale;
+}
+
+int start(const std::vector<std::string>& args) {
     game = new BrowserGame();  // lives as long as the page
     BrowserGame& g = *game;
+    take_page_settings(args, g.options);
     g.options.content_dir = "/content";
     g.options.store_path = "/save/store.db";
     rt::WindowOptions w;
@@ -181,6 +196,7 @@ int start() {
     auto& ui = world->service<rt::UiService>();
     auto& render = world->service<rt::RenderService>();
     render.attach(*g.window);
+    render.set_scene_scale({g.options.scene_scale});
     g.window->to_canvas = [&ui](glm::vec2 p) { return ui.screen_to_canvas(p); };
     g.window->on_flush = [world] {
         if (auto* store = world->find_service<rt::SettingsStore>()) store->flush();
@@ -313,6 +329,6 @@ EMSCRIPTEN_KEEPALIVE const char* gf_position(const char* name) {
 
 }  // extern "C"
 
-int main() {
-    return start();
+int main(int argc, char** argv) {
+    return start(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
 }

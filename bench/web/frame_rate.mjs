@@ -2,7 +2,9 @@
 // GL (SwiftShader), 390x844 CSS pixels at device pixel ratio 3 (a 1170x2532 canvas), touch. Each session
 // opens the site on a fresh profile, makes every purchase, starts by a tap and plays on untouched until the
 // customers have come in (GF_BENCH_WARMUP game seconds), then counts the page's animation frames over
-// GF_BENCH_WINDOWS windows of GF_BENCH_FRAMES frames each. GF_BENCH_ROUNDS sessions per site.
+// GF_BENCH_WINDOWS windows of GF_BENCH_FRAMES frames each. GF_BENCH_ROUNDS sessions per site and scene.
+// Two scenes: the full gym at play, and the full gym under the card that shows once when the last item is
+// bought (its panel and the darkening over the whole screen are UI at every canvas pixel).
 //
 // With a second site (an earlier build, `make web` of another commit) the two are measured in turns, round
 // by round, so that both see the same load on the machine, and the ratio of each window's frame rate to
@@ -28,8 +30,10 @@ const rounds = setting('GF_BENCH_ROUNDS', 2);
 const windows = setting('GF_BENCH_WINDOWS', 5);
 const frames = setting('GF_BENCH_FRAMES', 30);
 const warmup = setting('GF_BENCH_WARMUP', 15);
-// 5.6 frames/s: the full gym on this canvas at the end of the previous work on the browser's frame.
+// 5.6 frames/s: the full gym on this canvas at the end of the previous work on the browser's frame (the
+// browser test's figure, taken under the finish card).
 const before = 5.6;
+const scenes = [{name: 'full gym at play', finished: true}, {name: 'full gym under the finish card', finished: false}];
 
 const builds = [{name: 'this build', dir: site}];
 if (earlierSite) builds.push({name: 'the earlier build', dir: earlierSite});
@@ -51,12 +55,12 @@ function cpuMs(pid) {
 }
 
 // One session: the figures of each window, and what the page drew them at.
-async function session(url) {
+async function session(url, scene) {
   const profile = tempDir('gymfloor-bench-');
   const {context, page} = await openSession(profile);
   try {
     await openGame(page, url);
-    await openFullGym(page, startByTouch);
+    await openFullGym(page, startByTouch, {finished: scene.finished});
     await page.waitForFunction(t => window.gymfloor.state().time >= t, warmup, {timeout: 600000, polling: 500});
     const gpu = gpuProcess(profile);
     const rates = [];
@@ -99,30 +103,39 @@ try {
     const server = await serveSite(b.dir);
     servers.push(server.stop);
     b.url = server.url;
-    b.sessions = [];
   }
-  for (let r = 0; r < rounds; r++) {
-    for (const b of builds) {
-      const s = await session(b.url);
-      b.sessions.push(s);
-      const fps = s.rates.map(x => x.fps);
-      const render = s.render ? `, 3D drawn at ${s.render.scene.join('x')} (${s.render.antialiasing}), ` +
-                                `${s.render.drawCalls} draw calls` : '';
-      const gpu = s.rates.every(x => x.gpuMs !== null) ? `; GPU process CPU ${s.rates.map(x => number(x.gpuMs)).join(' ')} ms a frame` : '';
-      console.log(`${b.name}, round ${r + 1}: ${fps.map(number).join(' ')} frames/s${gpu}; game work ` +
-                  `${number(spread(s.rates.map(x => x.workMs)).median)} ms a frame; canvas ${s.canvas.join('x')}` +
-                  `${render}; ${s.customers} customers at ${number(s.time)} game-s`);
+  for (const scene of scenes) {
+    for (const b of builds) b.sessions = [];
+    for (let r = 0; r < rounds; r++) {
+      for (const b of builds) {
+        const s = await session(b.url, scene);
+        b.sessions.push(s);
+        const fps = s.rates.map(x => x.fps);
+        const render = s.render ? `, 3D drawn at ${s.render.scene.join('x')} (${s.render.antialiasing}), ` +
+                                  `${s.render.drawCalls} draw calls` : '';
+        const gpu = s.rates.every(x => x.gpuMs !== null)
+                      ? `; GPU process CPU ${s.rates.map(x => number(x.gpuMs)).join(' ')} ms a frame` : '';
+        console.log(`${scene.name}, ${b.name}, round ${r + 1}: ${fps.map(number).join(' ')} frames/s${gpu}; ` +
+                    `game work ${number(spread(s.rates.map(x => x.workMs)).median)} ms a frame; canvas ` +
+                    `${s.canvas.join('x')}${render}; ${s.customers} customers at ${number(s.time)} game-s`);
+      }
     }
-  }
-  const where = 'full gym in headless Chromium (software GL), 390x844 at 3x, warm';
-  const fpsOf = b => b.sessions.flatMap(s => s.rates.map(x => x.fps));
-  lines.push(goalLine(`browser frame rate, ${where}`, fpsOf(builds[0]), ' frames/s', 2 * before));
-  if (builds.length > 1) {
-    const now = fpsOf(builds[0]), then = fpsOf(builds[1]);
-    const t = spread(then);
-    lines.push(`${'  the earlier build in the same runs'.padEnd(72)} ${number(t.median)} frames/s (range ` +
-               `${number(t.low)}-${number(t.high)} over ${t.n})`);
-    lines.push(goalLine(`browser frame rate / the earlier build's, ${where}`, now.map((f, i) => f / then[i]), 'x', 2));
+    const where = `${scene.name}, headless Chromium (software GL), 390x844 at 3x, warm`;
+    const of = (b, key) => b.sessions.flatMap(s => s.rates.map(x => x[key]));
+    lines.push(goalLine(`browser frame rate, ${where}`, of(builds[0], 'fps'), ' frames/s', 2 * before));
+    if (builds.length > 1) {
+      const now = of(builds[0], 'fps'), then = of(builds[1], 'fps');
+      const t = spread(then);
+      lines.push(`${'  the earlier build in the same runs'.padEnd(72)} ${number(t.median)} frames/s (range ` +
+                 `${number(t.low)}-${number(t.high)} over ${t.n})`);
+      lines.push(goalLine(`browser frame rate / the earlier build's, ${where}`, now.map((f, i) => f / then[i]), 'x', 2));
+      const gpuNow = of(builds[0], 'gpuMs'), gpuThen = of(builds[1], 'gpuMs');
+      if (gpuNow.every(v => v !== null) && gpuThen.every(v => v !== null)) {
+        const g = spread(gpuNow.map((v, i) => v / gpuThen[i]));
+        lines.push(`${'  GPU process CPU a frame / the earlier build\'s'.padEnd(72)} ${number(g.median)}x (range ` +
+                   `${number(g.low)}-${number(g.high)} over ${g.n})`);
+      }
+    }
   }
 } catch (e) {
   guarded(e);

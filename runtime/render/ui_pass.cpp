@@ -76,8 +76,7 @@ const UiPass::SpriteProgram& UiPass::program_for(ui_shader::SpriteSet sprites) {
     for (const auto& p : programs_)
         if (p->sprites.covers(sprites) && (!best || p->sprites.size() < best->sprites.size())) best = p.get();
     if (best) return *best;
-    // Kept apart, a program holds the cheap shapes beside its one costly sprite, so that runs of the
-    // same costly sprite share it whichever shapes they hold.
+    // Kept apart, every program holds the cheap shapes, so that runs share it whichever they hold.
     if (apart_) sprites |= ui_shader::SpriteSet::shapes();
     programs_.push_back(std::make_unique<SpriteProgram>(sprites));
     return *programs_.back();
@@ -88,8 +87,9 @@ void UiPass::quad(const glm::vec3 (&c)[4], glm::vec2 uv0, glm::vec2 uv1, Color c
     if (color.a <= 0.001f) return;
     const ui_shader::SpriteSet sprite = ui_shader::SpriteSet::of_mode(mode);
     const std::size_t first = vertices_.size() / ui_shader::floats_per_vertex;
-    if (runs_.empty() || (apart_ && !sprite.costly().empty() && !runs_.back().sprites.costly().empty() &&
-                          !runs_.back().sprites.covers(sprite)))
+    // Kept apart, a quad goes with the run before it only when the same program draws both: plain
+    // things and cheap shapes together, or the same costly sprite.
+    if (runs_.empty() || (apart_ && runs_.back().sprites.costly() != sprite.costly()))
         runs_.push_back({first, {}});
     runs_.back().sprites |= sprite;
     const glm::vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};

@@ -2,7 +2,7 @@
 // the vignette and the screen UI on top, in the UI's draw order. Until prepare_every_sprite(), a batch is
 // drawn with a program built for the sprites it holds (the title frame's few), so the first picture waits
 // for a small compile; from then on one program draws them all. With sprites kept apart (software
-// rasterisers) a batch is instead drawn in runs that each hold at most one costly sprite, each by a
+// rasterisers) a batch is instead drawn in runs of one costly sprite or of cheap things only, each by a
 // program built for it.
 #pragma once
 
@@ -32,7 +32,8 @@ class UiPass {
     // On a software rasteriser every pixel runs the code of every sprite its program holds, whether it
     // draws that sprite or not, so one program for all costs the whole screen every sprite's code. Kept
     // apart, each draw holds at most one costly sprite (with the cheap shapes and text, which go with
-    // any), drawn by a program for the cheap shapes and it alone; the draw order stays the UI's.
+    // any) and a plain thing or cheap shape is drawn by the program that holds no costly sprite, so a large
+    // panel never pays for an icon beside it; the draw order stays the UI's.
     // prepare_every_sprite() is then not needed and not to be called.
     void keep_sprites_apart() { apart_ = true; }
     // Programs built so far that are still kept (tests).

@@ -150,6 +150,19 @@ try {
         pixels(drawn.scene) < pixels(drawn.canvas) / 2,
         `the 3D is drawn at ${drawn.scene.join('x')} inside the ${drawn.canvas.join('x')} canvas`);
   check(drawn.antialiasing === 'smooth-edges', `software GL smooths edges in the final pass (${drawn.antialiasing})`);
+  // The scale is a setting of the page's address, as --scene-scale is on the desktop; a bad one is told.
+  const drawnAt = async query => {
+    await openGame(page, url + query);
+    await page.waitForFunction(() => window.gymfloor.frames() > 3);
+    return page.evaluate(() => window.gymfloor.renderStats());
+  };
+  const half = await drawnAt('?scene-scale=0.5');
+  check(half.scene.join('x') === half.canvas.map(v => Math.round(v / 2)).join('x'),
+        `?scene-scale=0.5 draws the 3D at ${half.scene.join('x')} inside ${half.canvas.join('x')}`);
+  const refused = await drawnAt('?scene-scale=7');
+  const told = await shownMessage(page);
+  check(/scene-scale/.test(told) && refused.scene.join('x') === drawn.scene.join('x'),
+        `a bad ?scene-scale is told ("${told}") and the default kept (${refused.scene.join('x')})`);
   await context.close();
 
   // --- a desktop browser: a portrait column, the mouse and the keyboard -------------------------------------

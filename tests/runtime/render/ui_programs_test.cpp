@@ -155,17 +155,18 @@ TEST_F(UiPrograms, ABatchUsesAKeptProgramThatDrawsItsSpritesAndBuildsOneOnlyWhen
     expect_no_errors();
 }
 
-// Kept apart (software rasterisers), a draw holds at most one costly sprite: a picture of two costly
-// sprites and text over a rounded panel is drawn in two calls, by two programs that each hold one costly
-// sprite, and is the same picture as the one program for all sprites draws.
+// Kept apart (software rasterisers), a draw holds one costly sprite or cheap things only (plain rectangles,
+// text, the cheap shapes): a corner sprite, a large image and a line of text are drawn in as many calls as
+// the program changes along that order, by programs that each hold at most one costly sprite, and the
+// picture is the one the program for all sprites draws.
 TEST_F(UiPrograms, KeptApartEachDrawHoldsOneCostlySpriteAndThePictureStaysTheSame) {
     struct Case {
         const char* sprite;
-        const char* corner;
+        const char* corner;  // drawn after the vignette, then the sprite, then the text
         int calls;
     };
-    for (const Case& c : {Case{"cog", "star", 2}, Case{"rounded", "cog", 1}, Case{"coin", "coin", 1},
-                          Case{"rounded", "circle", 1}}) {
+    for (const Case& c : {Case{"cog", "star", 4}, Case{"rounded", "cog", 3}, Case{"cog", "rounded", 3},
+                          Case{"coin", "coin", 3}, Case{"rounded", "circle", 1}}) {
         SCOPED_TRACE(std::string(c.sprite) + " with " + c.corner);
         show(c.sprite, "#3C8DFF", c.corner);
         rt::UiPass all;
