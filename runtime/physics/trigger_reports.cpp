@@ -75,18 +75,36 @@ void PhysicsWorld::find_overlaps(std::vector<Pair>& out) {
             return true;
         }
     } query;
+    // The same test over the trigger tree's proposals.
+    struct TriggerQuery {
+        Query* query;
+        const b2DynamicTree* tree;
+        bool QueryCallback(int proxy) {
+            return query->ReportFixture(static_cast<ColliderEntry*>(tree->GetUserData(proxy))->fixture);
+        }
+    } trigger_query{&query, triggers_.get()};
     query.out = &out;
     const std::size_t kept = out.size();
+    // The shapes that moved, each trigger among them placed again in the trigger tree before any query.
+    moved_.clear();
     for (auto& owned : colliders_) {
         ColliderEntry& e = *owned;
-        if (!e.moved || e.removed) continue;
-        if (e.fixture) {
-            query.self = &e;
-            query.fixture = e.fixture;
-            b2_->QueryAABB(&query, e.fixture->GetAABB(0));
-        }
+        if (!e.moved) continue;
+        e.moved = false;
+        if (e.removed || !e.fixture) continue;
+        moved_.push_back(&e);
+        if (e.trigger_proxy >= 0 && e.body)
+            triggers_->MoveProxy(e.trigger_proxy, e.fixture->GetAABB(0), b2Vec2_zero);
     }
-    for (auto& owned : colliders_) owned->moved = false;
+    for (ColliderEntry* e : moved_) {
+        query.self = e;
+        query.fixture = e->fixture;
+        // A solid shape pairs only with triggers; a trigger with anything.
+        if (e->trigger)
+            b2_->QueryAABB(&query, e->fixture->GetAABB(0));
+        else
+            triggers_->Query(&trigger_query, e->fixture->GetAABB(0));
+    }
     if (out.size() == kept) return;
     std::sort(out.begin(), out.end(), before<Pair>);
     out.erase(std::unique(out.begin(), out.end(),
