@@ -7,6 +7,7 @@
 // starting balance, purchases, collected payments and drinks. The soak, the autoplayer and tests share it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -64,5 +65,10 @@ class Conservation {
     std::vector<bool> zone_counting_;  // its countdown has begun
     int start_pile_ = 0;               // payments on the desk before the first check
 };
+
+// Rules a run checks after each frame beside these, given the game's state and what fired since the
+// previous frame; returns the rules broken.
+using FrameRules =
+    std::function<std::vector<Violation>(const StateSnapshot& state, const std::vector<FiredEvent>& fired)>;
 
 }  // namespace gymfloor

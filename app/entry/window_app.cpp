@@ -15,6 +15,7 @@
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/autoplay_report.hpp"
 #include "app/entry/window_start.hpp"
+#include "app/replay/frame_clock.hpp"
 #include "app/replay/replay_session.hpp"
 #include "app/setup/game_setup.hpp"
 #include "runtime/audio/audio_service.hpp"
@@ -133,15 +134,15 @@ int play(const Options& options) {
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    replay::FrameClock clock;
     bool title_shown = false;
     while (true) {
         // The UI lays out in window units, as pointer positions arrive.
         ui.set_screen_size(glm::vec2(window->size()));
         if (!window->pump(*world)) break;
         const Uint64 now = SDL_GetPerformanceCounter();
-        // Whole microseconds: a replay writes them short and plays them back exactly.
-        const double dt =
-            std::round(std::clamp(static_cast<double>(now - last) / ticks, 1.0 / 1000, 0.1) * 1e6) / 1e6;
+        // The display's cadence in whole ticks: a replay writes it once and plays it back exactly.
+        const double dt = clock.step(static_cast<double>(now - last) / ticks);
         last = now;
         if (autoplay) {
             if (options.seconds_given && world->time().scene_time() >= options.seconds) break;

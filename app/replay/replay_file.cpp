@@ -60,10 +60,12 @@ void close_file(File f) {
 constexpr std::int64_t kFlushEvery = 60;  // frames between flushes to the file
 constexpr std::size_t kMaxLine = 4096;
 
-std::string number(double v, int digits) {
+// The shortest text that reads back as the same number.
+template <class Number>
+std::string shortest(Number v) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    return buf;
+    const auto written = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, written.ptr);
 }
 
 bool valid_kind(char c) {
@@ -124,15 +126,12 @@ void Writer::frame(double dt, const std::vector<rt::InputEvent>& inputs) {
     if (!file_) return;
     if (dt != dt_ || !inputs.empty()) flush_run();
     if (dt != dt_) {
-        // The shortest text that reads back as the same double: a window's whole microseconds stay short.
-        char buf[40];
-        const auto written = std::to_chars(buf, buf + sizeof buf, dt);
-        line("dt " + std::string(buf, written.ptr));
+        line("dt " + shortest(dt));
         dt_ = dt;
     }
     for (const auto& e : inputs) {
-        std::string text = std::string("e ") + static_cast<char>(e.kind) + " " + number(e.value.x, 9) + " " +
-                           number(e.value.y, 9);
+        std::string text = std::string("e ") + static_cast<char>(e.kind) + " " + shortest(e.value.x) + " " +
+                           shortest(e.value.y);
         if (!e.name.empty()) text += " " + e.name;
         line(text);
     }

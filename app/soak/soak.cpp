@@ -8,7 +8,7 @@
 
 #include "app/automation/state_snapshot.hpp"
 #include "app/autoplay/autoplay.hpp"
-#include "app/replay/replay_session.hpp"
+#include "app/replay/checked_run.hpp"
 #include "app/setup/game_setup.hpp"
 #include "frame/contract.hpp"
 #include "frame/tutorial_sample.hpp"
@@ -16,7 +16,6 @@
 #include "player/full_gym.hpp"
 #include "player/manager.hpp"
 #include "player/player_controller.hpp"
-#include "runtime/anim/anim_service.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/store/settings_store.hpp"
 #include "stations/station_families.hpp"
@@ -92,36 +91,21 @@ SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const
         return result;
     }
     track_customers(*world);
-    replay::FailureReplay failure;
+    replay::CheckedRun run(*world, more_rules);
     std::string slug = setup.name;
     for (char& c : slug)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
     const auto replay_path =
         std::filesystem::path(dir) / ("soak-" + slug + "-seed" + std::to_string(seed) + ".replay");
-    if (!failure.begin(*world, replay_path.string(), seed, store_before, error))
-        result.errors.push_back(error);
-    if (!setup.bartender_offered) failure.recorder().hide(*world, "BuyBarmen");
+    if (!run.record(replay_path.string(), seed, store_before, error)) result.errors.push_back(error);
+    if (!setup.bartender_offered) run.recorder().hide(*world, "BuyBarmen");
 
     AutoplaySession session(*world);
-    Conservation rules;
-    auto& anim = world->service<rt::AnimService>();
-    std::size_t fired_cursor = anim.cursor();
     auto& store = world->service<rt::SettingsStore>();
     result.money_start = store.get_int("Money");
-    bool stopped = false;
-    autoplay_for(*world, session, seconds, 60.0, [&] {
-        if (stopped) return;
-        const std::vector<FiredEvent> fired = triggers_fired_since(anim, fired_cursor);
-        const StateSnapshot state = take_snapshot(*world);
-        auto broken = rules.check(state, &fired);
-        if (broken.empty() && more_rules) broken = more_rules(state, fired);
-        failure.after_frame(1.0 / 60.0, !broken.empty() || world->log().error_count() != 0);
-        if (!broken.empty()) {
-            result.violations = std::move(broken);
-            stopped = true;
-        }
-    });
-    result.replay = failure.kept();
+    autoplay_for(*world, session, seconds, 60.0, [&] { run.after_frame(1.0 / 60.0); });
+    result.violations = run.violations();
+    result.replay = run.kept();
     result.seconds = world->time().scene_time();
     {
         const auto last = take_snapshot(*world);
@@ -138,7 +122,7 @@ SoakResult run_soak(const SoakSetup& setup, unsigned seed, double seconds, const
         text << " stuck " << last.stuck_count;
         result.at_end = text.str();
     }
-    result.figures = rules.figures();
+    result.figures = run.figures();
     result.money_end = store.get_int("Money");
     for (const auto& e : world->log().entries())
         if (e.level == rt::LogLevel::Error) result.errors.push_back(e.text);

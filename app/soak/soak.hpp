@@ -3,7 +3,6 @@
 // first broken rule and names the frame, the rule and the customer.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,11 +33,6 @@ struct SoakResult {
     bool ok() const { return violations.empty() && errors.empty(); }
     std::string summary() const;
 };
-
-// The rules checked after each frame, given the game's state and what fired since the previous frame;
-// returns the rules broken.
-using FrameRules =
-    std::function<std::vector<Violation>(const StateSnapshot& state, const std::vector<FiredEvent>& fired)>;
 
 // Plays `seconds` of game time at 60 frames per second on a store file under `dir`, checking the
 // conservation rules after every frame (and `more_rules` when given). A run that breaks one or logs an

@@ -22,6 +22,7 @@
 
 #include "app/automation/automation.hpp"
 #include "app/automation/state_snapshot.hpp"
+#include "app/replay/frame_clock.hpp"
 #include "app/replay/replay_session.hpp"
 #include "app/setup/game_setup.hpp"
 #include "app/setup/options.hpp"
@@ -55,6 +56,7 @@ struct BrowserGame {
     // locked file, until the page sees one get through again.
     bool refusing = false;
     gymfloor::replay::Recorder recorder;
+    gymfloor::replay::FrameClock clock;
 };
 
 BrowserGame* game = nullptr;
@@ -120,8 +122,8 @@ void frame() {
     // The UI lays out in canvas (CSS) pixels, as pointer positions arrive.
     g.world->service<rt::UiService>().set_screen_size(glm::vec2(g.window->size()));
     g.window->pump(*g.world);  // leaving the page counts as quitting: the store is flushed then
-    // Whole microseconds, as the desktop window steps: the replay writes them short and plays them exactly.
-    const double dt = std::round(std::clamp((started - g.last_ms) / 1000.0, 1.0 / 1000, 0.1) * 1e6) / 1e6;
+    // The display's cadence in whole ticks, as the desktop window steps: the replay writes it once.
+    const double dt = g.clock.step((started - g.last_ms) / 1000.0);
     g.last_ms = started;
     g.world->step_frame(dt);
     g.recorder.after_frame(dt);

@@ -28,7 +28,8 @@ float angle_gap(float a, float b) {
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(world),
       b2_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
-      filter_(std::make_unique<SolidContactFilter>()) {
+      filter_(std::make_unique<SolidContactFilter>()),
+      triggers_(std::make_unique<b2DynamicTree>()) {
     b2_->SetContactFilter(filter_.get());
     b2_->SetAllowSleeping(false);  // bodies are driven from outside every step
     b2BodyDef ground;
@@ -146,6 +147,7 @@ void PhysicsWorld::drop_body(BodyEntry& e) {
         // Its colliders fall back to static (or to another body) at the next sync.
         for (b2Fixture* f = e.body->GetFixtureList(); f; f = f->GetNext()) {
             auto* ce = reinterpret_cast<ColliderEntry*>(f->GetUserData().pointer);
+            forget_trigger(*ce);
             ce->fixture = nullptr;
             ce->body = nullptr;
             ce->moved = true;
@@ -195,8 +197,15 @@ void PhysicsWorld::create_body(BodyEntry& e) {
     e.last_velocity = e.rb->velocity;
 }
 
+void PhysicsWorld::forget_trigger(ColliderEntry& e) {
+    if (e.trigger_proxy < 0) return;
+    triggers_->DestroyProxy(e.trigger_proxy);
+    e.trigger_proxy = -1;
+}
+
 void PhysicsWorld::destroy_fixture(ColliderEntry& e) {
     if (!e.fixture) return;
+    forget_trigger(e);
     e.fixture->GetBody()->DestroyFixture(e.fixture);
     e.fixture = nullptr;
     e.body = nullptr;
@@ -214,6 +223,7 @@ void PhysicsWorld::build_fixture(ColliderEntry& e, BodyEntry* owner, const Footp
     def.restitution = 0.0f;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&e);
     e.fixture = (owner ? owner->body : ground_)->CreateFixture(&def);
+    if (trigger) e.trigger_proxy = triggers_->CreateProxy(e.fixture->GetAABB(0), &e);
     e.body = owner;
     e.shape = shape;
     e.trigger = trigger;

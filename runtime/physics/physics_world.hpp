@@ -33,6 +33,7 @@
 class b2World;
 class b2Body;
 class b2Fixture;
+class b2DynamicTree;
 
 namespace rt {
 
@@ -112,7 +113,8 @@ class PhysicsWorld : public Service {
         std::uint32_t generation = 0;  // bumped whenever its pairs are dropped
         bool moved = true;             // its overlaps must be looked for again at the next report
         bool removed = false;
-        bool noted = false;  // in noted_: to be compared at the next sync
+        bool noted = false;      // in noted_: to be compared at the next sync
+        int trigger_proxy = -1;  // its place in triggers_ while it has a trigger fixture
     };
     // Hung on every object with registered colliders: notes them when the object changes.
     struct Watch final : ObjectWatcher {
@@ -148,6 +150,7 @@ class PhysicsWorld : public Service {
     void drop_body(BodyEntry& e);
     void build_fixture(ColliderEntry& e, BodyEntry* owner, const Footprint& shape, bool trigger);
     void destroy_fixture(ColliderEntry& e);
+    void forget_trigger(ColliderEntry& e);
     void drop_collider(ColliderEntry& e);
     void drop_pairs(ColliderEntry& e);
     BodyEntry* owner_of(const Collider& collider) const;
@@ -179,6 +182,10 @@ class PhysicsWorld : public Service {
 
     std::vector<Pair> pairs_;  // overlapping at the last step, sorted by creation order
     std::vector<Pair> scratch_pairs_;
+    // The trigger fixtures alone, by their bounds: a solid shape that moved can only pair with one of these,
+    // so its overlaps are looked for here rather than among every fixture of the world.
+    std::unique_ptr<b2DynamicTree> triggers_;
+    std::vector<ColliderEntry*> moved_;  // scratch for find_overlaps, reused
     std::vector<Event> events_;
     std::vector<Component*> listeners_;  // scratch for tell(), reused
 };

@@ -75,18 +75,36 @@ void PhysicsWorld::find_overlaps(std::vector<Pair>& out) {
             return true;
         }
     } query;
+    // The same test over the trigger tree's proposals.
+    struct TriggerQuery {
+        Query* query;
+        const b2DynamicTree* tree;
+        bool QueryCallback(int proxy) {
+            return query->ReportFixture(static_cast<ColliderEntry*>(tree->GetUserData(proxy))->fixture);
+        }
+    } trigger_query{&query, triggers_.get()};
     query.out = &out;
     const std::size_t kept = out.size();
+    // The shapes that moved, each trigger among them placed again in the trigger tree before any query.
+    moved_.clear();
     for (auto& owned : colliders_) {
         ColliderEntry& e = *owned;
-        if (!e.moved || e.removed) continue;
-        if (e.fixture) {
-            query.self = &e;
-            query.fixture = e.fixture;
-            b2_->QueryAABB(&query, e.fixture->GetAABB(0));
-        }
+        if (!e.moved) continue;
+        e.moved = false;
+        if (e.removed || !e.fixture) continue;
+        moved_.push_back(&e);
+        if (e.trigger_proxy >= 0 && e.body)
+            triggers_->MoveProxy(e.trigger_proxy, e.fixture->GetAABB(0), b2Vec2_zero);
     }
-    for (auto& owned : colliders_) owned->moved = false;
+    for (ColliderEntry* e : moved_) {
+        query.self = e;
+        query.fixture = e->fixture;
+        // A solid shape pairs only with triggers; a trigger with anything.
+        if (e->trigger)
+            b2_->QueryAABB(&query, e->fixture->GetAABB(0));
+        else
+            triggers_->Query(&trigger_query, e->fixture->GetAABB(0));
+    }
     if (out.size() == kept) return;
     std::sort(out.begin(), out.end(), before<Pair>);
     out.erase(std::unique(out.begin(), out.end(),
@@ -128,21 +146,31 @@ void PhysicsWorld::tell(const Event& e, bool first_side) {
     const Callback& cb = kCallbacks[static_cast<int>(e.report)];
     ColliderEntry* self = first_side ? e.a : e.b;
     ColliderEntry* other = first_side ? e.b : e.a;
-    auto still_on = [&] {
+    // The pair was not dropped meanwhile (a dropped entry's collider may be gone: tested first).
+    auto pair_kept = [&] {
         return e.a->generation == e.generation_a && e.b->generation == e.generation_b && !e.a->removed &&
-               !e.b->removed && self->collider->is_active_and_enabled() &&
-               other->collider->is_active_and_enabled();
+               !e.b->removed;
     };
-    if (!still_on()) return;
+    // is_active_and_enabled() of both sides, spelt out on what the entries hold: this runs for every report.
+    auto in_play = [](const ColliderEntry& side) {
+        return side.collider->alive() && side.collider->enabled() && side.object->active_in_hierarchy();
+    };
+    auto still_on = [&] { return pair_kept() && in_play(*self) && in_play(*other); };
+    if (!pair_kept()) return;
     // Only the components that handle this report hear it (the others' handlers do nothing); components
     // added by a callback hear from the next step on. The list is a scratch stack, so nothing is allocated.
     const std::size_t from = listeners_.size();
-    for (auto& c : self->collider->object().components())
+    for (auto& c : self->object->components())
         if (c->steps() & cb.handles) listeners_.push_back(c.get());
+    if (listeners_.size() == from || !in_play(*self) || !in_play(*other)) {
+        listeners_.resize(from);
+        return;
+    }
     for (std::size_t i = from; i < listeners_.size(); ++i) {
         Component* c = listeners_[i];
-        if (!still_on()) break;
-        if (!c->is_active_and_enabled()) continue;
+        if (i > from && !still_on()) break;
+        // On self's object, which still_on() found active.
+        if (!c->alive() || !c->enabled()) continue;
         world_.guarded(*c, cb.name, [&] { (c->*cb.member)(*other->collider); });
     }
     listeners_.resize(from);

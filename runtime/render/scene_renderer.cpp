@@ -101,9 +101,8 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     const glm::ivec2 scene_size = scene_scale_.scene_size(width, height);
     if (scene_ready() && !target_.ensure(scene_size.x, scene_size.y, multisample)) return false;
     enable_pose_evaluation(world_);
-    auto& ui = world_.service<UiService>();
-    const glm::vec2 screen_before = ui.screen_size();
-    ui.set_screen_size({static_cast<float>(width), static_cast<float>(height)});
+    const UiService::DrawingAt drawing(world_.service<UiService>(),
+                                       {static_cast<float>(width), static_cast<float>(height)});
 
     stats_ = {};
     FrameContext frame;
@@ -129,7 +128,6 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     const float vignette = std::min(1.0f, vignette_of(world_, camera));
     if (!scene_ready()) {
         draw_title(frame, bg, width, height, output, vignette);
-        ui.set_screen_size(screen_before);
         return true;
     }
     target_.bind_for_drawing();
@@ -157,7 +155,6 @@ bool SceneRenderer::draw(int width, int height, Object* camera_object, GLuint ou
     ui_->draw_screen(frame, 0.0f);
     glEnable(GL_DEPTH_TEST);
     stats_.scene_size = scene_size;
-    ui.set_screen_size(screen_before);
     return true;
 }
 

@@ -100,6 +100,14 @@ void UiService::set_screen_size(glm::vec2 pixels) {
     screen_size_ = size;
 }
 
+UiService::DrawingAt::DrawingAt(UiService& ui, glm::vec2 pixels) : ui_(ui), screen_(ui.screen_size_) {
+    ui.screen_size_ = glm::max(pixels, glm::vec2(1.0f));
+}
+
+UiService::DrawingAt::~DrawingAt() {
+    ui_.screen_size_ = screen_;
+}
+
 void UiService::set_match_width_or_height(float match) {
     match_ = std::clamp(match, 0.0f, 1.0f);
 }

@@ -52,6 +52,7 @@ class UiService : public Service {
     explicit UiService(World& world);
 
     // --- screen and scale
+    // The screen the UI lays out on and takes pointers in (window units); an input, noted for a replay.
     void set_screen_size(glm::vec2 pixels);
     glm::vec2 screen_size() const { return screen_size_; }
     void set_match_width_or_height(float match);
@@ -64,6 +65,21 @@ class UiService : public Service {
     glm::vec2 canvas_size() const { return screen_size_ / canvas_scale(); }
     glm::vec2 screen_to_canvas(glm::vec2 pixels) const { return pixels / canvas_scale(); }
     glm::vec2 canvas_to_screen(glm::vec2 units) const { return units * canvas_scale(); }
+
+    // Lays the UI out on a picture of `pixels` while it lives (the window's framebuffer, which a high
+    // density display makes larger than the window, or an off-screen picture), and on the screen again
+    // after. Drawing is no input: nothing is noted, and between frames the UI has one size.
+    class DrawingAt {
+      public:
+        DrawingAt(UiService& ui, glm::vec2 pixels);
+        ~DrawingAt();
+        DrawingAt(const DrawingAt&) = delete;
+        DrawingAt& operator=(const DrawingAt&) = delete;
+
+      private:
+        UiService& ui_;
+        glm::vec2 screen_;
+    };
 
     // --- draw order and hit testing
     // Every active, enabled graphic, screen-space progress bar and joystick, back to front.

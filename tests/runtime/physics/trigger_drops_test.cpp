@@ -87,6 +87,21 @@ TEST_F(DropsDuringAStep, ABodyDestroyedByTheFirstListenerHearsNothingMore) {
     expect_no_errors();
 }
 
+// The other side of a later pair is what was destroyed: the side still in play is not told of it either.
+TEST_F(DropsDuringAStep, AVolumeIsNotToldOfABodyDestroyedByAnEarlierReport) {
+    auto& zone = box("Zone", {0, 0}, {2, 2}, true);
+    body("Walker", {0, 0}, true);
+    auto& other = body("Other", {0.3f, 0}, true);
+    zone.object().get_component<TriggerLog>()->also = [&](const std::string&, rt::Collider& with) {
+        if (with.object().name == "Walker") world->destroy(other.object());
+    };
+    step();
+    EXPECT_EQ(take(), (Strings{"Zone:enter:Walker", "Walker:enter:Zone"}));
+    step();
+    EXPECT_EQ(take(), (Strings{"Zone:stay:Walker", "Walker:stay:Zone"}));
+    expect_no_errors();
+}
+
 TEST_F(DropsDuringAStep, AVolumeDisabledByTheBodysListenerStopsReportingAtOnce) {
     auto& zone = box("Zone", {0, 0}, {2, 2}, true);
     auto& first = body("First", {0, 0}, true);

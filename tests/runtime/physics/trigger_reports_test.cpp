@@ -243,6 +243,84 @@ TEST_F(TriggerReports, AVolumeIsPlacedAgainWhenItsParentItsSizeOrItsCentreChange
     }
 }
 
+// A solid walker that moves looks for its pairs among the triggers as they stand now: each trigger changed,
+// carried or removed while the walker stood apart, then the walker steps to (10.3, 0) and stands still.
+TEST_F(TriggerReports, AWalkerStepsIntoTriggersAsTheyAreNowNotAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::function<void(rt::World&)> build;   // the trigger, named Zone
+        std::function<void(rt::World&)> change;  // made while the walker stands apart
+        Strings reported;                        // at the step the walker arrives, then at the next
+    };
+    const Strings enter{"Zone:enter:Walker", "Walker:enter:Zone"};
+    const Strings stay{"Zone:stay:Walker", "Walker:stay:Zone"};
+    auto zone = [](rt::World& w) -> rt::Object& { return *w.find("Zone"); };
+    const Case cases[] = {
+        {"a volume moved there",
+         [&](rt::World&) {
+             box("Zone", {0, 0}, {2, 2}, true);
+         },
+         [&](rt::World& w) {
+             zone(w).set_position({10, 0, 0});
+         },
+         enter},
+        {"a volume grown to reach there",
+         [&](rt::World&) {
+             box("Zone", {7, 0}, {2, 2}, true);
+         },
+         [&](rt::World& w) {
+             zone(w).get_component<rt::BoxCollider>()->set_size({8, 1, 2});
+         },
+         enter},
+        {"a sensor carried there by its body, which then stood still",
+         [&](rt::World&) {
+             rt::Object& cart = object("Cart", {0, 0}, false);
+             cart.add_component<rt::Rigidbody>().is_kinematic = true;
+             rt::Object& sensor = world->create_object("Zone", &cart);
+             sensor.add_component<TriggerLog>(journal);
+             sensor.add_component<rt::SphereCollider>().set_trigger(true);
+         },
+         [&](rt::World& w) {
+             w.find("Cart")->set_position({10, 0, 0});
+         },
+         enter},
+        {"a volume there switched off",
+         [&](rt::World&) {
+             box("Zone", {10, 0}, {2, 2}, true);
+         },
+         [&](rt::World& w) { zone(w).get_component<rt::BoxCollider>()->set_enabled(false); },
+         {}},
+        {"a volume there made solid",
+         [&](rt::World&) {
+             box("Zone", {10, 0}, {2, 2}, true);
+         },
+         [&](rt::World& w) { zone(w).get_component<rt::BoxCollider>()->set_trigger(false); },
+         {}},
+        {"a volume there destroyed",
+         [&](rt::World&) {
+             box("Zone", {10, 0}, {2, 2}, true);
+         },
+         [&](rt::World& w) { w.destroy(zone(w)); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world = std::make_unique<rt::World>();
+        take();
+        c.build(*world);
+        auto& walker = body("Walker", {20, 0}, true);
+        step(2);
+        c.change(*world);
+        step(2);  // the change is in place, the walker still apart
+        EXPECT_TRUE(take().empty());
+        walker.object().set_position({10.3f, 0, 0});
+        step();
+        EXPECT_EQ(take(), c.reported);
+        step();
+        EXPECT_EQ(take(), c.reported.empty() ? Strings{} : stay);
+    }
+}
+
 TEST_F(TriggerReports, TurningTheTriggerFlagOffEndsThePairWithALeave) {
     auto& zone = box("Zone", {0, 0}, {2, 2}, true);
     body("Walker", {0, 0}, true);

@@ -11,6 +11,7 @@
 #include "runtime/render/render_registration.hpp"
 #include "runtime/render/render_service.hpp"
 #include "runtime/ui/ui_registration.hpp"
+#include "runtime/ui/ui_service.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -89,6 +90,22 @@ TEST_F(Screenshots, ThePictureHasTheRequestedSizeAndShowsTheScene) {
         EXPECT_GT(p.distinct_colours(), 40) << "a blank or flat picture";
     }
     expect_no_errors();
+}
+
+// A picture at twice the window's pixels (a dense display's framebuffer) is drawn with the UI laid out
+// on it, and is no input: the UI's screen is the window's again after it, and a recording notes nothing.
+TEST_F(Screenshots, APictureAtTheFramebuffersSizeIsNoInput) {
+    load(true);
+    auto& ui = world->service<rt::UiService>();
+    ui.set_screen_size({390, 844});
+    rt::InputJournal journal;
+    world->input().set_journal(&journal);
+    const Picture p = shoot(780, 1688, "dense.png");
+    world->input().set_journal(nullptr);
+    EXPECT_EQ(p.width, 780);
+    EXPECT_TRUE(journal.empty()) << journal.size() << " inputs noted, the first '"
+                                 << static_cast<char>(journal.front().kind) << "'";
+    EXPECT_EQ(ui.screen_size(), glm::vec2(390, 844));
 }
 
 TEST_F(Screenshots, ShowingAPanelChangesTheUiRegionOnly) {

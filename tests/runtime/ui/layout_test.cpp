@@ -187,4 +187,27 @@ TEST_F(Layout, TheCanvasFollowsTheScreen) {
     }
 }
 
+// A picture drawn at the framebuffer's pixels (three times the window on a dense phone) lays the UI out
+// there while it is drawn, and the screen is as it was afterwards; drawing is no input, so a recording
+// notes only the screen the player's window has.
+TEST_F(Layout, DrawingAtAPicturesSizeIsNoInputAndLeavesTheScreenAsItWas) {
+    rt::InputJournal journal;
+    world->input().set_journal(&journal);
+    ui().set_screen_size({390, 844});
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].kind, rt::InputEvent::Kind::ScreenSize);
+    const float scale = ui().canvas_scale();
+    {
+        const rt::UiService::DrawingAt drawing(ui(), {1170, 2532});
+        EXPECT_EQ(ui().screen_size(), glm::vec2(1170, 2532));
+        EXPECT_NEAR(ui().canvas_scale(), 3 * scale, 1e-4);
+        expect_near(ui().canvas_size(), glm::vec2(390, 844) / scale, "the same canvas, drawn finer");
+    }
+    EXPECT_EQ(ui().screen_size(), glm::vec2(390, 844));
+    EXPECT_EQ(ui().canvas_scale(), scale);
+    ui().set_screen_size({390, 844});
+    EXPECT_EQ(journal.size(), 1u) << "the draw noted an input, or the same screen was noted again";
+    world->input().set_journal(nullptr);
+}
+
 }  // namespace
