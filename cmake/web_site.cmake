@@ -19,7 +19,7 @@ target_link_options(gymfloor PRIVATE
   -sENVIRONMENT=web
   "SHELL:--pre-js ${web_page_dir}/audio_output.js"
   "SHELL:--pre-js ${web_page_dir}/save_storage.js"
-  "-sEXPORTED_FUNCTIONS=['_main','_gf_command','_gf_frame_work_ms','_gf_frames','_gf_locate','_gf_position','_gf_save_refused','_gf_save_accepted','_gf_replay_file']"
+  "-sEXPORTED_FUNCTIONS=['_main','_gf_command','_gf_frame_work_ms','_gf_frames','_gf_locate','_gf_position','_gf_save_refused','_gf_save_accepted','_gf_replay_file','_gf_render_stats']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','FS']"
   # SDL's audio resumes the page's audio context on the first touch, click or key with these.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_page_dir}/library_functions.json"

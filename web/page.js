@@ -110,6 +110,8 @@
     state: function () { return JSON.parse(this.command('state')); },
     frameWorkMs: function () { return Module.ccall('gf_frame_work_ms', 'number', [], []); },
     frames: function () { return Module.ccall('gf_frames', 'number', [], []); },
+    // What the last frame was drawn at: {canvas: [w, h], scene: [w, h], antialiasing, drawCalls}.
+    renderStats: function () { return JSON.parse(Module.ccall('gf_render_stats', 'string', [], [])); },
     saves: function () { return Module.gfSaves; },
     // The session's replay as the menu would offer it, uncompressed; null when the session is not recorded.
     replay: function () {

@@ -256,6 +256,25 @@ EMSCRIPTEN_KEEPALIVE const char* gf_replay_file() {
     return kReplayPath;
 }
 
+// What the last frame was drawn at, as JSON: the canvas ("canvas": [w, h], device pixels), the 3D scene
+// inside it ("scene"), how edges were smoothed ("antialiasing": "multisample" or "smooth-edges") and the
+// draw calls. Lets a test see that a dense screen draws its 3D at the scene scale and its UI at the full
+// canvas.
+EMSCRIPTEN_KEEPALIVE const char* gf_render_stats() {
+    static std::string answer;
+    answer = "null";
+    if (!game || !game->world || !game->window) return answer.c_str();
+    auto& render = game->world->service<rt::RenderService>();
+    const rt::RenderStats stats = render.stats();
+    const glm::ivec2 canvas = game->window->drawable_size();
+    const bool multisample = render.renderer().antialiasing() == rt::Antialiasing::Multisample;
+    answer = "{\"canvas\":[" + std::to_string(canvas.x) + "," + std::to_string(canvas.y) + "],\"scene\":[" +
+             std::to_string(stats.scene_size.x) + "," + std::to_string(stats.scene_size.y) +
+             "],\"antialiasing\":\"" + (multisample ? "multisample" : "smooth-edges") +
+             "\",\"drawCalls\":" + std::to_string(stats.draw_calls) + "}";
+    return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE double gf_frames() {
     return game ? static_cast<double>(game->frames) : 0;
 }

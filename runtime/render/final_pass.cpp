@@ -54,6 +54,17 @@ void main() {
 }
 )";
 
+// The finished scene stretched over the picture, one smooth sample a pixel: a software rasteriser does this
+// faster than a scaled framebuffer blit.
+const char* stretch_source = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+out vec4 frag;
+void main() {
+    frag = vec4(texture(u_scene, v_uv).rgb, 1.0);
+}
+)";
+
 }  // namespace
 
 FinalPass::FinalPass()
@@ -63,10 +74,60 @@ FinalPass::FinalPass()
       u_vignette_(program_.uniform("u_vignette")),
       u_smooth_(program_.uniform("u_smooth")) {}
 
+bool FinalPass::ensure_finished(glm::ivec2 size) {
+    if (finished_.fbo && finished_.size == size) return true;
+    Finished f;
+    f.texture = gl::Texture::create();
+    glBindTexture(GL_TEXTURE_2D, f.texture.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    f.fbo = gl::Framebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, f.fbo.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.texture.get(), 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    finished_ = {};
+    if (!ok) return false;
+    f.size = size;
+    finished_ = std::move(f);
+    return true;
+}
+
 void FinalPass::draw(GLuint scene, glm::ivec2 scene_size, int width, int height, GLuint framebuffer,
                      float vignette, bool smooth_edges, const FrameContext& frame) {
+    const glm::ivec2 picture(width, height);
+    if (scene_size == picture || !ensure_finished(scene_size)) {
+        shade(scene, scene_size, framebuffer, picture, vignette, smooth_edges, frame);
+        return;
+    }
+    shade(scene, scene_size, finished_.fbo.get(), scene_size, vignette, smooth_edges, frame);
+    // Stretched smoothly over the picture; the screen UI goes on top at the picture's own resolution.
+    if (!stretch_) {
+        stretch_ = std::make_unique<gl::Program>("stretch", vertex_source, stretch_source);
+        u_stretch_scene_ = stretch_->uniform("u_scene");
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
+    stretch_->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, finished_.texture.get());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glUniform1i(u_stretch_scene_, 0);
+    glBindVertexArray(vao_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    frame.count_draw();
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+}
+
+void FinalPass::shade(GLuint scene, glm::ivec2 scene_size, GLuint framebuffer, glm::ivec2 viewport,
+                      float vignette, bool smooth_edges, const FrameContext& frame) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -74,8 +135,8 @@ void FinalPass::draw(GLuint scene, glm::ivec2 scene_size, int width, int height,
     program_.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene);
-    // A smaller scene is stretched smoothly; one of the picture's own size is copied pixel for pixel.
-    const GLint filter = scene_size == glm::ivec2(width, height) ? GL_NEAREST : GL_LINEAR;
+    // A smaller scene is stretched smoothly; one of the target's own size is copied pixel for pixel.
+    const GLint filter = scene_size == viewport ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glUniform1i(u_scene_, 0);

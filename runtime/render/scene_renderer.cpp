@@ -18,6 +18,10 @@
 #include "runtime/render/ui_pass.hpp"
 #include "runtime/ui/ui_service.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBIW_WINDOWS_UTF8
 #include <stb_image_write.h>
@@ -52,6 +56,20 @@ float vignette_of(World& world, Camera* camera) {
     return volume && volume->profile().vignette ? volume->profile().vignette->intensity : 0.0f;
 }
 
+// The driver's own name. A browser names every WebGL context alike ("WebKit WebGL"); where it offers
+// WEBGL_debug_renderer_info the driver underneath is named there, so a browser drawing in software
+// (SwiftShader when there is no GPU) is known as such.
+std::string renderer_name() {
+#ifdef __EMSCRIPTEN__
+    constexpr GLenum unmasked_renderer = 0x9246;  // UNMASKED_RENDERER_WEBGL
+    if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                          "WEBGL_debug_renderer_info"))
+        if (const auto* name = reinterpret_cast<const char*>(glGetString(unmasked_renderer))) return name;
+#endif
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
 // Clears the bound framebuffer whole: colour to `sky`, depth to the far plane, stencil.
 void clear_to(Color sky) {
     glClearColor(sky.r, sky.g, sky.b, 1);
@@ -73,8 +91,7 @@ glm::ivec2 SceneScale::scene_size(int width, int height) const {
 }
 
 SceneRenderer::SceneRenderer(World& world) : world_(world), ui_(std::make_unique<UiPass>()) {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name ? name : "";
+    const std::string renderer = renderer_name();
     software_ = renderer.find("llvmpipe") != std::string::npos ||
                 renderer.find("softpipe") != std::string::npos ||
                 renderer.find("SwiftShader") != std::string::npos;

@@ -6,9 +6,9 @@
 //
 // Usage: node tests/web/browser_test.mjs SITE_DIR OUT_DIR   (the driver is found through GF_WEB_DRIVER)
 import fs from 'node:fs';
-import {bought, check, command, fail, finish, guarded, openGame, openSession, phone, returningPlayer,
-        savesSettled, screenshot as shoot, serveSite, shownMessage, startByTouch, state, storeOf, tempDir,
-        walk} from './harness.mjs';
+import {bought, check, fail, finish, frameRate, guarded, openFullGym, openGame, openSession, phone,
+        returningPlayer, savesSettled, screenshot as shoot, serveSite, shownMessage, startByTouch, state, storeOf,
+        tempDir, walk} from './harness.mjs';
 
 const [builtSite, out] = process.argv.slice(2);
 if (!builtSite || !out) {
@@ -34,26 +34,14 @@ async function startByMouse(page) {
 }
 
 // Every purchase made, customers on their way: frames per second over 180 frames, and what a frame costs
-// the game itself (update and draw calls, without the browser's own drawing).
+// the game itself.
 async function measureFullGym(page, start) {
-  for (const [key, value] of [['alinanKosuBandiSayisi', 8], ['alinanBisikletSayisi', 8], ['alinanBencPressSayisi', 6],
-                              ['alinanDumbellSayisi', 6], ['AlinanDolapSayisi', 8], ['Barmen', 1], ['Salon', 1],
-                              ['Buyurcu', 1], ['tutorial', 1], ['Money', 5000]])
-    await command(page, `store set ${key} ${value}`);
-  await command(page, 'restart');
-  await start(page);
+  await openFullGym(page, start);
   await page.waitForTimeout(8000);  // customers arrive and spread out
-  const rate = await page.evaluate(() => new Promise(resolve => {
-    const times = [];
-    const step = t => {
-      times.push(t);
-      if (times.length < 181) requestAnimationFrame(step);
-      else resolve({fps: 180 / ((times[180] - times[0]) / 1000), workMs: window.gymfloor.frameWorkMs()});
-    };
-    requestAnimationFrame(step);
-  }));
+  const rate = await frameRate(page, 180);
   const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  return {...rate, customers: (await state(page)).customers.length, canvas};
+  return {...rate, customers: (await state(page)).customers.length, canvas,
+          drawn: await page.evaluate(() => window.gymfloor.renderStats())};
 }
 
 const figures = {};
@@ -153,6 +141,15 @@ try {
   await openGame(page, url);
   figures.phone = await measureFullGym(page, startByTouch);
   await screenshot(page, '5-full-gym');
+  // The phone's 3x canvas draws its 3D at about a megapixel and stretches it under the UI, which is drawn
+  // at every pixel of the canvas; the browser's software GL smooths edges in the final pass, as the
+  // desktop's software rasteriser does, instead of paying for multisampling.
+  const drawn = figures.phone.drawn;
+  const pixels = ([w, h]) => w * h;
+  check(drawn.canvas.join('x') === figures.phone.canvas.join('x') && pixels(drawn.scene) <= 1.01e6 &&
+        pixels(drawn.scene) < pixels(drawn.canvas) / 2,
+        `the 3D is drawn at ${drawn.scene.join('x')} inside the ${drawn.canvas.join('x')} canvas`);
+  check(drawn.antialiasing === 'smooth-edges', `software GL smooths edges in the final pass (${drawn.antialiasing})`);
   await context.close();
 
   // --- a desktop browser: a portrait column, the mouse and the keyboard -------------------------------------

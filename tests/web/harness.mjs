@@ -177,6 +177,33 @@ export async function walk(page, cdp, targetName, done, {seconds = 40, anchor, k
 
 export const bought = s => (s.store || {}).alinanKosuBandiSayisi === 1;
 
+// Every purchase made, the tutorial passed and the full gym's finish seen, as the store of a player who has
+// bought everything holds it (player/full_gym.cpp), with money to spend. `finished: false` leaves the finish
+// card to come, as for a player who has just bought the last item.
+const fullGymStore = [['alinanKosuBandiSayisi', 8], ['alinanBisikletSayisi', 8], ['alinanBencPressSayisi', 6],
+                      ['alinanDumbellSayisi', 6], ['AlinanDolapSayisi', 8], ['Barmen', 1], ['Salon', 1],
+                      ['Buyurcu', 1], ['tutorial', 1], ['tutorial-sample', 1], ['Money', 5000]];
+export async function openFullGym(page, start, {finished = true} = {}) {
+  for (const [key, value] of [...fullGymStore, ['FinishShown', finished ? 1 : 0]])
+    await command(page, `store set ${key} ${value}`);
+  await command(page, 'restart');
+  if (!await start(page)) fail('the full gym starts');
+  const offered = (await state(page)).zones.filter(z => z.active).map(z => z.name);
+  if (offered.length) fail(`the full gym has nothing left to buy (offered: ${offered.join(', ')})`);
+}
+
+// Frames per second over `frames` animation frames of the page, and what a frame cost the game itself
+// (update and draw calls, without the browser's own drawing) over the last of them.
+export const frameRate = (page, frames) => page.evaluate(n => new Promise(resolve => {
+  const times = [];
+  const step = t => {
+    times.push(t);
+    if (times.length <= n) requestAnimationFrame(step);
+    else resolve({fps: n / ((times[n] - times[0]) / 1000), workMs: window.gymfloor.frameWorkMs()});
+  };
+  requestAnimationFrame(step);
+}), frames);
+
 // Ends the run: the server stopped, temporary folders removed, the status from the checks.
 export function finish(stops = []) {
   for (const stop of stops) stop();

@@ -147,7 +147,8 @@ TEST_F(Screenshots, ASmallerSceneIsStretchedToThePictureWithTheUiDrawnSharpOnTop
     EXPECT_EQ(render.stats().scene_size, glm::ivec2(270, 480));
     EXPECT_EQ(half.width, 540);
     EXPECT_EQ(half.height, 960);
-    EXPECT_EQ(render.draw_calls(), whole_calls) << "the same passes, the final copy among them";
+    EXPECT_EQ(render.draw_calls(), whole_calls + 1)
+        << "the same passes, the final pass finishing the scene at its own size and stretching it";
     // The panel and its text lie over the scene at the picture's own resolution: the same pixels as when
     // the whole scene is drawn at full size. Where the scene shows, the stretched picture is softer.
     const glm::vec2 panel_lo(0.2f, 0.4f), panel_hi(0.8f, 0.6f);
