@@ -1,8 +1,10 @@
 // Start-up to the first window frame, as the window app does it (window and GL context, the gym scene on a
-// full store, the audio device, one frame drawn and swapped), each run in a fresh child process so that the
-// GL driver, the font and the sounds are loaded as at a real start. "Cold" is a first start on a fresh
-// account: the game's cache folder and the GL driver's shader cache both empty; "warm" is a start after
-// one, both caches kept. Needs a display: run under xvfb-run.
+// full store with its navigation surface left to build, the audio device, the title frame drawn and
+// swapped; then the surface and the scene's pipelines, and the next frame), each run in a fresh child
+// process so that the GL driver, the font and the sounds are loaded as at a real start. The clock starts
+// as the child opens the window: the program's own loading before main() is not in it. "Cold" is a first
+// start on a fresh account: the game's cache folder and the GL driver's shader cache both empty; "warm" is a
+// start after one, both caches kept. Needs a display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -142,10 +144,10 @@ void BM_FirstWindowFrame(benchmark::State& state) {
         state.counters[std::string("cold_") + names[i]] = column(cold, i).median;
         state.counters[std::string("warm_") + names[i]] = column(warm, i).median;
     }
-    bench_support::print_goal("first window frame, both caches cold (ms from start)", column(cold, 4),
-                              cold.size(), "ms", 250);
-    bench_support::print_goal("first window frame, both caches warm (ms from start)", column(warm, 4),
-                              warm.size(), "ms", 250);
+    bench_support::print_goal("first window frame, both caches cold (ms from opening the window)",
+                              column(cold, 4), cold.size(), "ms", 250);
+    bench_support::print_goal("first window frame, both caches warm (ms from opening the window)",
+                              column(warm, 4), warm.size(), "ms", 250);
     const auto next = column(cold, 5);
     const auto title_cpu = column(cold, 6), warm_title_cpu = column(warm, 6);
     std::printf("      (title frame's main-thread CPU: cold %.0f (%.0f-%.0f) ms, warm %.0f (%.0f-%.0f) ms)\n",
@@ -229,7 +231,8 @@ Peak run_once(const std::string& store, Run run) {
     options.store_path = store;
     options.headless = run == Run::Headless;
     std::string error;
-    auto world = gymfloor::start_game(options, error);
+    // The window app's start (the title first), or the headless one.
+    auto world = window ? gymfloor::start_windowed_game(options) : gymfloor::start_game(options, error);
     if (!world) std::_Exit(3);
     if (window) {
         world->service<rt::UiService>().set_screen_size(glm::vec2(window->size()));
@@ -238,6 +241,7 @@ Peak run_once(const std::string& store, Run run) {
     for (int i = 0; i < frames; ++i) {
         world->step_frame(1.0 / 60);
         if (window) window->swap();
+        if (window && i == 0) gymfloor::finish_start(*world);
     }
     return {status_kb("VmHWM:") / 1024.0, driver_library_kb() / 1024.0};
 }

@@ -91,6 +91,10 @@ std::unique_ptr<rt::World> start_game(const Options& options, std::string& error
         error = e.what();
         return nullptr;
     }
+    // The parsed files have done their work: the scene is built, and the services keep what they made of
+    // them. Holding the scene's whole document for a reload costs a megabyte for the game's lifetime; a
+    // prefab instanced later is read again once and kept from then on.
+    world->resources().clear_cache();
     return world;
 }
 

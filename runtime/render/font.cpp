@@ -5,6 +5,14 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
+
+#if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -64,20 +72,59 @@ std::string Font::path_from_environment() {
     return default_font_path;
 }
 
+// The font file's bytes. Mapped where the system can: only the tables and glyphs the game reads come into
+// memory, not the whole file (most of its glyphs are never drawn).
 struct Font::Face {
-    std::vector<unsigned char> data;
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+#if !defined(__EMSCRIPTEN__)
+        if (mapped) munmap(mapped, size);
+#endif
+    }
+    // False when the file cannot be opened.
+    bool open(const std::string& path) {
+#if !defined(__EMSCRIPTEN__)
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                mapped = p;
+                size = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+        if (mapped) return true;
+#endif
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        copy.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+    const unsigned char* bytes() const {
+        return mapped ? static_cast<const unsigned char*>(mapped) : copy.data();
+    }
+    std::size_t byte_count() const {
+        return mapped ? size : copy.size();
+    }
+
+    void* mapped = nullptr;
+    std::size_t size = 0;
+    std::vector<unsigned char> copy;  // where nothing could be mapped
     stbtt_fontinfo info{};
     float scale = 1.0f;
 };
 
 Font::Font(const std::string& path) : face_(std::make_unique<Face>()) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!face_->open(path))
         throw std::runtime_error("font file " + path +
                                  " not found (install fonts-dejavu-core or set GYMFLOOR_FONT)");
-    face_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = stbtt_GetFontOffsetForIndex(face_->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face_->info, face_->data.data(), offset))
+    const unsigned char* data = face_->bytes();
+    const int offset = face_->byte_count() > 0 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&face_->info, data, offset))
         throw std::runtime_error(path + " is not a TrueType font");
 
     face_->scale = stbtt_ScaleForPixelHeight(&face_->info, glyph_pixels);
