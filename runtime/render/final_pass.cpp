@@ -65,6 +65,14 @@ void main() {
 }
 )";
 
+// `texture` on unit 0, sampled with `filter`.
+void bind_sampled(GLuint texture, GLint filter) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 }  // namespace
 
 FinalPass::FinalPass()
@@ -111,11 +119,12 @@ void FinalPass::draw(GLuint scene, glm::ivec2 scene_size, int width, int height,
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     stretch_->use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, finished_.texture.get());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    bind_sampled(finished_.texture.get(), GL_LINEAR);
     glUniform1i(u_stretch_scene_, 0);
+    draw_triangle(frame);
+}
+
+void FinalPass::draw_triangle(const FrameContext& frame) {
     glBindVertexArray(vao_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     frame.count_draw();
@@ -133,22 +142,13 @@ void FinalPass::shade(GLuint scene, glm::ivec2 scene_size, GLuint framebuffer, g
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     program_.use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene);
     // A smaller scene is stretched smoothly; one of the target's own size is copied pixel for pixel.
-    const GLint filter = scene_size == viewport ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    bind_sampled(scene, scene_size == viewport ? GL_NEAREST : GL_LINEAR);
     glUniform1i(u_scene_, 0);
     glUniform2f(u_texel_, 1.0f / static_cast<float>(scene_size.x), 1.0f / static_cast<float>(scene_size.y));
     glUniform1f(u_vignette_, vignette);
     glUniform1i(u_smooth_, smooth_edges ? 1 : 0);
-    glBindVertexArray(vao_.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    frame.count_draw();
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDepthMask(GL_TRUE);
+    draw_triangle(frame);
 }
 
 }  // namespace rt

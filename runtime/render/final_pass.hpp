@@ -34,6 +34,8 @@ class FinalPass {
     bool ensure_finished(glm::ivec2 size);
     void shade(GLuint scene, glm::ivec2 scene_size, GLuint framebuffer, glm::ivec2 viewport, float vignette,
                bool smooth_edges, const FrameContext& frame);
+    // The full-screen triangle with the bound program and texture; leaves the depth writes on again.
+    void draw_triangle(const FrameContext& frame);
 
     Finished finished_;
     gl::Program program_;
