@@ -129,7 +129,13 @@ void Writer::frame(double dt, const std::vector<rt::InputEvent>& inputs) {
         line("dt " + shortest(dt));
         dt_ = dt;
     }
-    for (const auto& e : inputs) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const rt::InputEvent& e = inputs[i];
+        // A pointer position that the next one replaces before anything else is fed was never seen by
+        // the game (a mouse reports many a frame): only the last of a run is written.
+        using K = rt::InputEvent::Kind;
+        if (e.kind == K::PointerMove && i + 1 < inputs.size() && inputs[i + 1].kind == K::PointerMove)
+            continue;
         std::string text = std::string("e ") + static_cast<char>(e.kind) + " " + shortest(e.value.x) + " " +
                            shortest(e.value.y);
         if (!e.name.empty()) text += " " + e.name;

@@ -127,6 +127,7 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
 void PhysicsWorld::drop_collider(ColliderEntry& e) {
     if (e.removed) return;
     e.removed = true;
+    removals_ = true;
     destroy_fixture(e);
     drop_pairs(e);
     collider_index_.erase(e.collider);
@@ -142,6 +143,7 @@ void PhysicsWorld::drop_pairs(ColliderEntry& e) {
 void PhysicsWorld::drop_body(BodyEntry& e) {
     if (e.removed) return;
     e.removed = true;
+    removals_ = true;
     ++bodies_version_;
     if (e.body) {
         // Its colliders fall back to static (or to another body) at the next sync.
@@ -168,6 +170,8 @@ void PhysicsWorld::drop_body(BodyEntry& e) {
 }
 
 void PhysicsWorld::compact() {
+    if (!removals_) return;
+    removals_ = false;
     std::erase_if(noted_, [](const ColliderEntry* e) { return e->removed; });
     std::erase_if(colliders_, [](const auto& e) { return e->removed; });
     std::erase_if(bodies_, [](const auto& e) { return e->removed; });
@@ -330,7 +334,8 @@ void PhysicsWorld::sync_bodies(float dt) {
         // Written so that a NaN left in `written` counts as moved.
         const bool moved = !(std::abs(e.pose_position.x - e.written.x) <= kMoveTolerance &&
                              std::abs(e.pose_position.z - e.written.z) <= kMoveTolerance);
-        const bool turned = angle_gap(e.pose_angle, e.body->GetAngle()) > kMoveTolerance;
+        const float angle = e.body->GetAngle();
+        const bool turned = e.pose_angle != angle && angle_gap(e.pose_angle, angle) > kMoveTolerance;
         const b2Vec2 shift = target - current;
         if (moved && e.kinematic && shift.Length() <= teleport_distance) {
             // Moved by game code: sweep there within the step, so it pushes what is in its way.

@@ -168,6 +168,7 @@ class PhysicsWorld : public Service {
     std::uint64_t next_order_ = 1;
     std::uint64_t bodies_version_ = 1;  // moves on whenever a body comes or goes
     bool stepping_ = false;
+    bool removals_ = false;  // entries marked removed since the last compact()
     LibraryClock step_clock_;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // registration order

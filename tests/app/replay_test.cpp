@@ -216,6 +216,42 @@ TEST_F(Replays, AKilledRecordingPlaysUpToItsLastFrame) {
     EXPECT_EQ(replay(file), 0);
 }
 
+// Inputs are written as the game took them, each value read back exactly; of pointer positions that
+// follow one another only the last is written (the game sees the pointer where it is at the frame).
+TEST_F(Replays, InputsReadBackExactlyAndAPointersPassingPositionsAreLeftOut) {
+    using K = rt::InputEvent::Kind;
+    const std::vector<rt::InputEvent> fed = {
+        {K::PointerMove, {512.3457f, 1403.2813f}, {}},
+        {K::PointerMove, {0.1f, 1e-7f}, {}},
+        {K::PointerDown, {0.1f, 1e-7f}, {}},
+        {K::PointerMove, {-3.0f, 2.5f}, {}},
+        {K::PointerMove, {0.952391088f, -0.304878861f}, {}},
+        {K::Press, {}, "Start"},
+        {K::PointerMove, {7.0f, 8.0f}, {}},
+    };
+    const std::vector<std::size_t> written = {1, 2, 4, 5, 6};
+    const fs::path file = dir.path() / "inputs.replay";
+    {
+        gymfloor::replay::Writer w;
+        std::string error;
+        ASSERT_TRUE(w.open(file.string(), 1, {}, {}, error)) << error;
+        w.frame(1.0 / 60, fed);
+        w.close(1);
+    }
+    std::string error;
+    const auto r = gymfloor::replay::read_replay(file.string(), error);
+    ASSERT_TRUE(r) << error;
+    ASSERT_EQ(r->frames.size(), 1u);
+    const auto& got = r->frames[0].inputs;
+    ASSERT_EQ(got.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const rt::InputEvent& want = fed[written[i]];
+        EXPECT_EQ(got[i].kind, want.kind) << i;
+        EXPECT_EQ(got[i].value, want.value) << i;
+        EXPECT_EQ(got[i].name, want.name) << i;
+    }
+}
+
 TEST_F(Replays, FilesThatAreNotReplaysAreRefusedNamingTheLine) {
     struct Case {
         const char* name;

@@ -85,7 +85,11 @@ try {
         `${recorded.lastFrame}; the state was read at frame ${played.frame}, ${played.customers.length} customers in)`);
   check(text.split('\n').some(l => l.startsWith('e d ')) && text.split('\n').some(l => l.startsWith('e m ')),
         'the touches are in it (finger down, finger moves)');
+  // The page lays the UI out in CSS pixels and draws it at the device's: one screen size, noted once.
+  const sizes = text.split('\n').filter(l => l.startsWith('e z '));
+  check(sizes.length === 1, `the screen size is noted once (${sizes.length} times: ${sizes.slice(0, 3).join(', ')})`);
   figures.bytes = bytes.length;
+  figures.frameTimes = text.split('\n').filter(l => l.startsWith('dt ')).length;
 
   // --- played on the desktop -----------------------------------------------------------------------------
   const started = Date.now();
@@ -121,5 +125,5 @@ const status = finish([server.stop]);
 if (figures.bytes && figures.gameSeconds)
   console.log(`replay: ${figures.bytes} bytes for ${figures.gameSeconds.toFixed(1)} s of game ` +
               `(${(figures.bytes / 1024 / (figures.gameSeconds / 60)).toFixed(1)} kB a game-minute); ` +
-              `the desktop played it in ${figures.replayMs} ms`);
+              `the desktop played it in ${figures.replayMs} ms; ${figures.frameTimes} frame time lines`);
 process.exit(status);

@@ -91,9 +91,9 @@ TEST_F(DropsDuringAStep, ABodyDestroyedByTheFirstListenerHearsNothingMore) {
 TEST_F(DropsDuringAStep, AVolumeIsNotToldOfABodyDestroyedByAnEarlierReport) {
     auto& zone = box("Zone", {0, 0}, {2, 2}, true);
     body("Walker", {0, 0}, true);
-    auto& other = body("Other", {0.3f, 0}, true);
+    const rt::Ref<rt::Object> other(&body("Other", {0.3f, 0}, true).object());
     zone.object().get_component<TriggerLog>()->also = [&](const std::string&, rt::Collider& with) {
-        if (with.object().name == "Walker") world->destroy(other.object());
+        if (with.object().name == "Walker" && other) world->destroy(*other);
     };
     step();
     EXPECT_EQ(take(), (Strings{"Zone:enter:Walker", "Walker:enter:Zone"}));
