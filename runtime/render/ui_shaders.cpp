@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "runtime/ui/sprites.hpp"
 
@@ -166,17 +167,21 @@ void main() {
 
 // Each sprite's branch of the fragment shader, in procedural_sprite_names() order: it sets the distance
 // `d` (and may shade `c`, `tone`, `alpha`) from p (rectangle units) and q (the fitted square frame).
-const std::array<const char*, sprite_count> sprite_branches = {
-    // rounded
-    R"(        float r = v_shape.w > 0.0 ? v_shape.w : min(half_, 36.0);
+// `cheap`: its code costs about what a plain rectangle's does (see SpriteSet::shapes()).
+struct SpriteBranch {
+    std::string_view name;
+    bool cheap;
+    const char* code;
+};
+const std::array<SpriteBranch, sprite_count> sprite_branches = {{
+    {"rounded", true, R"(        float r = v_shape.w > 0.0 ? v_shape.w : min(half_, 36.0);
         d = sd_round_box(p, size * 0.5, min(r, half_)) / half_;
         tone = mix(0.93, 1.04, v_uv.y < 0.5 ? 1.0 : 1.0 - (v_uv.y - 0.5) * 0.6);
-)",
-    // circle
-    R"(        d = length(q) - 1.0;
-)",
+)"},
+    {"circle", true, R"(        d = length(q) - 1.0;
+)"},
     // coin: gold disc, darker rim, embossed ring, a shine
-    R"(        d = length(q) - 1.0;
+    {"coin", false, R"(        d = length(q) - 1.0;
         float r = length(q);
         vec3 gold = vec3(1.0, 0.80, 0.16);
         vec3 col = r > 0.8 ? gold * 0.82 : gold;
@@ -185,63 +190,57 @@ const std::array<const char*, sprite_count> sprite_branches = {
         col = mix(col, gold * 0.78, coverage(star / 1.0));
         col += vec3(0.18) * (1.0 - smoothstep(0.0, 0.25, length(q - vec2(-0.38, 0.42)) - 0.05));
         c.rgb *= col;
-)",
-    // cog
-    R"(        d = sd_cog(q);
-)",
-    // speaker
-    R"(        d = min(sd_speaker(q), min(sd_wave(q, vec2(-0.2, 0.0), 0.42, 0.07), sd_wave(q, vec2(-0.2, 0.0), 0.7, 0.07)));
-)",
-    // speaker_off
-    R"(        d = with_slash(min(sd_speaker(q), sd_wave(q, vec2(-0.2, 0.0), 0.42, 0.07)), q);
-)",
-    // vibration
-    R"(        d = min(sd_phone(q), sd_vibration_waves(q));
-)",
-    // vibration_off
-    R"(        d = with_slash(sd_phone(q), q);
-)",
+)"},
+    {"cog", false, R"(        d = sd_cog(q);
+)"},
+    {"speaker", false,
+     R"(        d = min(sd_speaker(q), min(sd_wave(q, vec2(-0.2, 0.0), 0.42, 0.07), sd_wave(q, vec2(-0.2, 0.0), 0.7, 0.07)));
+)"},
+    {"speaker_off", false,
+     R"(        d = with_slash(min(sd_speaker(q), sd_wave(q, vec2(-0.2, 0.0), 0.42, 0.07)), q);
+)"},
+    {"vibration", false, R"(        d = min(sd_phone(q), sd_vibration_waves(q));
+)"},
+    {"vibration_off", false, R"(        d = with_slash(sd_phone(q), q);
+)"},
     // hand: the tint with a dark outline
-    R"(        float h = sd_hand(q);
+    {"hand", false, R"(        float h = sd_hand(q);
         d = h - 0.07;
         inner_cover = coverage(h);
         inner = vec3(1.0);
         c.rgb = mix(c.rgb * 0.2, c.rgb, inner_cover);
-)",
+)"},
     // help: a disc with a white question mark
-    R"(        d = length(q) - 1.0;
+    {"help", false, R"(        d = length(q) - 1.0;
         float m = coverage(sd_question(q * 1.15));
         c.rgb = mix(c.rgb, vec3(1.0), m);
-)",
-    // bar
-    R"(        d = sd_round_box(p, size * 0.5, half_) / half_;
-)",
+)"},
+    {"bar", true, R"(        d = sd_round_box(p, size * 0.5, half_) / half_;
+)"},
     // joystick_base: a translucent disc with a firmer rim
-    R"(        float r = length(q);
+    {"joystick_base", true, R"(        float r = length(q);
         d = r - 1.0;
         alpha = mix(0.35, 0.85, smoothstep(0.8, 0.86, r));
-)",
-    // joystick_knob
-    R"(        d = length(q) - 1.0;
+)"},
+    {"joystick_knob", true, R"(        d = length(q) - 1.0;
         tone = mix(1.05, 0.85, smoothstep(-0.2, 1.0, -q.y * 0.5 + length(q) * 0.5));
-)",
-    // check
-    R"(        d = min(sd_segment(q, vec2(-0.55, 0.02), vec2(-0.16, -0.38), 0.14), sd_segment(q, vec2(-0.16, -0.38), vec2(0.6, 0.46), 0.14));
-)",
-    // cross
-    R"(        d = min(sd_segment(q, vec2(-0.5, -0.5), vec2(0.5, 0.5), 0.14), sd_segment(q, vec2(-0.5, 0.5), vec2(0.5, -0.5), 0.14));
-)",
-    // star
-    R"(        d = sd_star(q, 0.95, 0.45);
-)",
+)"},
+    {"check", false,
+     R"(        d = min(sd_segment(q, vec2(-0.55, 0.02), vec2(-0.16, -0.38), 0.14), sd_segment(q, vec2(-0.16, -0.38), vec2(0.6, 0.46), 0.14));
+)"},
+    {"cross", false,
+     R"(        d = min(sd_segment(q, vec2(-0.5, -0.5), vec2(0.5, 0.5), 0.14), sd_segment(q, vec2(-0.5, 0.5), vec2(0.5, -0.5), 0.14));
+)"},
+    {"star", false, R"(        d = sd_star(q, 0.95, 0.45);
+)"},
     // arrow: pointing up, the tint with a dark outline
-    R"(        float a = min(sd_segment(q, vec2(0.0, -0.72), vec2(0.0, 0.5), 0.16),
+    {"arrow", false, R"(        float a = min(sd_segment(q, vec2(0.0, -0.72), vec2(0.0, 0.5), 0.16),
                       min(sd_segment(q, vec2(0.0, 0.74), vec2(-0.52, 0.2), 0.16),
                           sd_segment(q, vec2(0.0, 0.74), vec2(0.52, 0.2), 0.16)));
         d = a - 0.08;
         c.rgb = mix(c.rgb * 0.2, c.rgb, coverage(a));
-)",
-};
+)"},
+}};
 
 const char* fragment_tail = R"(    float cover = coverage(d);
     frag = vec4(c.rgb * tone, c.a * alpha * cover);
@@ -253,14 +252,35 @@ const char* fragment_tail = R"(    float cover = coverage(d);
 
 const char* vertex_source = vertex_shader;
 
+SpriteSet SpriteSet::shapes() {
+    static const SpriteSet cheap = [] {
+        SpriteSet set;
+        for (int i = 0; i < sprite_count; ++i)
+            if (sprite_branches[static_cast<std::size_t>(i)].cheap) set.bits |= 1u << i;
+        return set;
+    }();
+    return cheap;
+}
+
 std::string fragment_source(SpriteSet sprites) {
+    // The branches are told apart by their index in the sprites' names: a row out of place would draw
+    // another sprite's picture.
+    const auto& names = procedural_sprite_names();
+    if (names.size() != sprite_branches.size())
+        throw std::logic_error("the UI shader has " + std::to_string(sprite_branches.size()) +
+                               " sprite branches for " + std::to_string(names.size()) + " sprites");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] != sprite_branches[i].name)
+            throw std::logic_error("the UI shader's sprite branch " + std::to_string(i) + " is '" +
+                                   std::string(sprite_branches[i].name) + "', the sprite there is '" +
+                                   names[i] + "'");
     std::string source = fragment_head;
     const char* branch_start = "    if";
     for (int i = 0; i < sprite_count; ++i) {
         if (!sprites.has(i)) continue;
         source += branch_start;
         source += " (s == " + std::to_string(i) + ") {\n";
-        source += sprite_branches[static_cast<std::size_t>(i)];
+        source += sprite_branches[static_cast<std::size_t>(i)].code;
         branch_start = "    } else if";
     }
     if (sprites.bits != 0) source += "    }\n";

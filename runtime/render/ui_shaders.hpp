@@ -4,6 +4,7 @@
 // into every program, and the first frame's program is paid for before anything shows.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,12 +37,12 @@ struct SpriteSet {
         const int i = mode - sprite_base;
         return {i >= 0 && i < sprite_count ? 1u << i : 0u};
     }
-    // The sprites whose code costs about what a plain rectangle's does: the rounded box, the circle, the
-    // bar and the joystick's two discs (procedural_sprite_names() indices). The others are costly.
-    static SpriteSet shapes() { return {(1u << 0) | (1u << 1) | (1u << 10) | (1u << 11) | (1u << 12)}; }
+    // The sprites whose code costs about what a plain rectangle's does (the rounded box, the circle, the
+    // bar, the joystick's two discs: marked cheap in the shader's table of sprites). The others are costly.
+    static SpriteSet shapes();
     SpriteSet costly() const { return {bits & ~shapes().bits}; }
     bool empty() const { return bits == 0; }
-    int size() const { return __builtin_popcount(bits); }
+    int size() const { return std::popcount(bits); }
     bool has(int index) const { return (bits >> index) & 1u; }
     bool covers(SpriteSet other) const { return (other.bits & ~bits) == 0; }
     bool operator==(const SpriteSet&) const = default;
